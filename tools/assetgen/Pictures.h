@@ -1,0 +1,33 @@
+// The game's pictures: triangles, field backgrounds, banners, effects, the info strip,
+// menu screens, button plates, cursors, dialog parts and the window icon.
+#pragma once
+
+#include "tools/assetgen/Glyphs.h"
+#include "tools/assetgen/Writers.h"
+
+// The faces every picture with text shares, opened once.
+struct Faces {
+    Face title;  // DejaVu Sans Bold, large
+    Face big;    // banner numbers
+    Face menu;   // button labels
+    Face label;  // info-strip labels
+    Face small;  // table headings
+    Face body;   // DejaVu Sans, running text
+    int Open(const std::string& fontDir);
+};
+
+// Number of level looks of the triangles and backgrounds, and of numbered banners.
+constexpr int LevelLooks = 8;
+constexpr int BannerCount = 30;
+
+// Colour of a triangle colour index 0..6 (blue, green, orange, purple, red, yellow, gray).
+Rgba PieceColour(int colour);
+// One up-pointing 32 x 28 triangle in the given look; outside pixels are transparent.
+Canvas TrianglePicture(int colour, int look);
+
+void AddTriangles(OutputTree& out);
+void AddFieldPictures(OutputTree& out, const Faces& faces);
+void AddInfoStrip(OutputTree& out, const Faces& faces);
+void AddMenuPictures(OutputTree& out, const Faces& faces);
+void AddButtons(OutputTree& out, const Faces& faces);
+void AddSmallPictures(OutputTree& out);
