@@ -491,6 +491,29 @@ bool SFEntityMainGameScene::OnKeyDown(int key)
     return PXEntity2DScene::OnKeyDown(key);
 }
 
+bool SFEntityMainGameScene::OnKeyRepeat(int key)
+{
+    if (DialogOpen()) {
+        return true;
+    }
+    const PXInputAction action = g_inputMap.ForKey(PXInputContext::Play, key);
+    switch (action) {
+    case PXInputAction::Turn:
+        if (!m_paused) {
+            m_field.Turn();
+        }
+        break;
+    case PXInputAction::Drop:
+    case PXInputAction::MoveLeft:
+    case PXInputAction::MoveRight:
+        Press(action, PXInputMap::NormalizeKey(key));
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
 bool SFEntityMainGameScene::OnKeyUp(int key)
 {
     if (Release(g_inputMap.ForKey(PXInputContext::Play, key), PXInputMap::NormalizeKey(key)) && !DialogOpen()) {
@@ -665,6 +688,14 @@ bool SFEntityMainGameScene::OnDialogClosed(PXSceneDialog* dialog)
         g_game->ChangeScene("SFHighScoreMenuScene", "highscores", style);
     }
     return true;
+}
+
+void SFEntityMainGameScene::OnStall()
+{
+    OnDeactivate();
+    if (!m_paused) {
+        Pause();
+    }
 }
 
 void SFEntityMainGameScene::OnDeactivate()

@@ -43,6 +43,9 @@ public:
     // object switches the screen mode). While a dialog is open they go to the dialog, but a
     // release still lets go of a held move.
     bool OnKeyDown(int key) override;
+    // A held key repeats only the turn (and keeps a held move held); toggles, quitting and
+    // answers to a dialog take a new press.
+    bool OnKeyRepeat(int key) override;
     bool OnKeyUp(int key) override;
     bool OnPadDown(int button) override;
     bool OnPadUp(int button) override;
@@ -51,6 +54,8 @@ public:
     bool OnDialogClosed(PXSceneDialog* dialog) override;
     // Lets go of every held key and mouse drop, so nothing keeps moving once the player is back.
     void OnDeactivate() override;
+    // A running game pauses and lets go of what was held, as when the focus is lost.
+    void OnStall() override;
     bool TakesFocus() const override { return false; }
 
     // What the rules report.

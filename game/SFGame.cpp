@@ -151,9 +151,21 @@ void SFGame::HandleEvent(const PXEvent& event)
             m_scene->OnKeyDown(event.value);
         }
         break;
+    case EventKeyRepeat:
+        // F7 switches once per press; the scene decides what else a held key repeats.
+        if (m_scene != nullptr) {
+            m_scene->OnKeyRepeat(event.value);
+        }
+        break;
     case EventKeyUp:
         if (m_scene != nullptr) {
             m_scene->OnKeyUp(event.value);
+        }
+        break;
+    case EventStall:
+        LogF("The frames stood still for %d ms", event.value);
+        if (m_scene != nullptr) {
+            m_scene->OnStall();
         }
         break;
     case EventPadDown:

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "engine/core/PXGame.h"
@@ -51,6 +52,12 @@ void PXApplication::HandleWindowAction(PXWindowAction action)
         m_game->RequestQuit();
         m_screen->Destroy();
         break;
+    case PXWindowAction::Frame:
+        // From inside the platform's wait: the loop is between frames, never in one.
+        if (m_stopwatch != nullptr && !m_inFrame && !m_game->IsQuitRequested()) {
+            RunFrameIfDue();
+        }
+        break;
     case PXWindowAction::None:
         break;
     }
@@ -66,6 +73,55 @@ void PXApplication::ReportFirstFrame()
     std::fflush(m_report);
 }
 
+double PXApplication::RunFrameIfDue()
+{
+    const double ms = m_stopwatch->ElapsedSeconds() * 1000.0;
+    // The first frame runs at once, with the start's zero tick: the window shows nothing
+    // until it is presented.
+    if (!m_firstFrame && ms < FramePeriodMs) {
+        return ms;
+    }
+    m_stopwatch->Reset();
+    if (!m_firstFrame) {
+        QueueTick(ms);
+    }
+    m_firstFrame = false;
+    RunFrame();
+    return 0.0;
+}
+
+void PXApplication::QueueTick(double ms)
+{
+    // The rules never play a stopped machine's gap at once; the time beyond a few frames is
+    // dropped.
+    m_queue.Push(EventTick, static_cast<int32_t>(std::min(ms, MaxFrameMs) * 10.0));
+    if (ms > StallMs) {
+        const double limit = static_cast<double>(std::numeric_limits<int32_t>::max());
+        m_queue.Push(EventStall, static_cast<int32_t>(std::min(ms, limit)));
+    }
+}
+
+void PXApplication::RunFrame()
+{
+    m_inFrame = true;
+    const uint32_t picturesBefore = m_screen->GetPicturesShown();
+    if (m_inputDelay) {
+        m_inputDelay->FrameStarted();
+    }
+    m_game->RunFrame(m_queue);
+    if (m_inputDelay) {
+        m_inputDelay->FrameEnded(PXInputDelay::NowMs(m_platform.Clock()),
+                                 m_screen->GetPicturesShown() != picturesBefore);
+    }
+    m_inFrame = false;
+    if (m_reportPending) {
+        // The frame has been presented.
+        m_reportPending = false;
+        ReportFirstFrame();
+        m_game->RequestQuit();
+    }
+}
+
 int PXApplication::Run(const std::string& dataFolder)
 {
     PXClock& clock = m_platform.Clock();
@@ -76,9 +132,6 @@ int PXApplication::Run(const std::string& dataFolder)
     auto resources = std::make_unique<PXResourceCache>();
     std::unique_ptr<PXSoundManager> sound = m_platform.CreateSoundManager();
     std::unique_ptr<PXSettingsManager> settings = m_platform.CreateSettingsManager();
-    PXStopwatch stopwatch(clock);
-    PXEventQueue queue;
-
     g_game = game.get();
     g_resources = resources.get();
     g_screen = screen.get();
@@ -94,57 +147,33 @@ int PXApplication::Run(const std::string& dataFolder)
     // each picture costs a whole scaled copy of the frame.
     screen->SetPresentPacing(&clock, PresentIntervalMs);
 
-    const int code = m_platform.Start(queue);
+    const int code = m_platform.Start(m_queue);
 
-    stopwatch.Reset();
-    queue.Push(EventTick, 0);
-    bool exitAfterFirstFrame = m_exitAfterFirstFrame;
-    std::unique_ptr<PXInputDelay> inputDelay;
+    m_stopwatch = std::make_unique<PXStopwatch>(clock);
+    m_stopwatch->Reset();
+    m_queue.Push(EventTick, 0);
+    m_firstFrame = true;
+    m_reportPending = m_exitAfterFirstFrame;
     if (m_inputDelayReport != nullptr) {
-        inputDelay = std::make_unique<PXInputDelay>(m_inputDelayReport);
+        m_inputDelay = std::make_unique<PXInputDelay>(m_inputDelayReport);
     }
 
-    // The first frame runs at once, with the start's zero tick: the window shows nothing
-    // until it is presented.
-    bool firstFrame = true;
     while (code == 0 && !game->IsQuitRequested()) {
-        double ms = stopwatch.ElapsedSeconds() * 1000.0;
-        if (firstFrame || ms >= FramePeriodMs) {
-            stopwatch.Reset();
-            if (!firstFrame) {
-                queue.Push(EventTick, static_cast<int32_t>(ms * 10.0));
-            }
-            firstFrame = false;
-            const uint32_t picturesBefore = screen->GetPicturesShown();
-            if (inputDelay) {
-                inputDelay->FrameStarted();
-            }
-            game->RunFrame(queue);
-            if (inputDelay) {
-                inputDelay->FrameEnded(PXInputDelay::NowMs(clock), screen->GetPicturesShown() != picturesBefore);
-            }
-            ms = 0.0;
-            if (exitAfterFirstFrame) {
-                // The frame has been presented.
-                exitAfterFirstFrame = false;
-                ReportFirstFrame();
-                game->RequestQuit();
-            }
-            if (game->IsQuitRequested()) {
-                break;
-            }
+        const double ms = RunFrameIfDue();
+        if (game->IsQuitRequested()) {
+            break;
         }
         // Sleep until an event arrives or the next frame is due, instead of spinning.
         const int waitMs = std::max(1, static_cast<int>(std::ceil(FramePeriodMs - ms)));
-        const size_t queued = queue.Size();
-        if (!m_platform.WaitForEvents(waitMs, queue, *this)) {
+        const size_t queued = m_queue.Size();
+        if (!m_platform.WaitForEvents(waitMs, m_queue, *this)) {
             game->RequestQuit();
         }
-        if (inputDelay) {
+        if (m_inputDelay) {
             const double now = PXInputDelay::NowMs(clock);
-            for (size_t i = queued; i < queue.Size(); ++i) {
-                if (queue.At(i).type == EventKeyDown) {
-                    inputDelay->KeyPressed(now);
+            for (size_t i = queued; i < m_queue.Size(); ++i) {
+                if (m_queue.At(i).type == EventKeyDown) {
+                    m_inputDelay->KeyPressed(now);
                 }
             }
         }
@@ -154,7 +183,9 @@ int PXApplication::Run(const std::string& dataFolder)
         game->Shutdown();
     }
     m_platform.Stopped();
-    queue.Clear();
+    m_queue.Clear();
+    m_inputDelay.reset();
+    m_stopwatch.reset();
     m_game = nullptr;
     m_screen = nullptr;
 

@@ -1,7 +1,9 @@
 // The application shell both platforms run: it builds the engine objects in their fixed
 // order, publishes them in the globals, runs the frame loop (a tick with the measured frame
 // length, the game's frame, then a wait for the next event or frame deadline), carries out
-// the window's actions, reports the first frame when asked, and shuts down in reverse.
+// the window's actions, reports the first frame when asked, and shuts down in reverse. A
+// long gap between frames is never played at once: the tick is cut to a few frames, and a
+// gap past a second is announced (EventStall) so a running game pauses.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +16,10 @@
 class PXClock;
 class PXFileManager;
 class PXGame;
+class PXInputDelay;
 class PXSettingsManager;
 class PXSoundManager;
+class PXStopwatch;
 class PXWindowScreen2D;
 
 // What the window needs besides the engine events an OS event was translated into.
@@ -24,6 +28,7 @@ enum class PXWindowAction {
     Repaint,  // the window was exposed: clear the frame so the next frame redraws it all
     Resized,  // the window changed size: the whole picture is shown again at its new scale
     Close,    // the window was closed or the process was asked to quit
+    Frame,    // the window holds the loop (a title-bar drag): run the next frame if it is due
 };
 
 class PXApplication;
@@ -66,6 +71,10 @@ public:
     static constexpr double FramePeriodMs = 10.0;
     // The shortest time between two pictures shown.
     static constexpr uint32_t PresentIntervalMs = 16;
+    // The longest frame the game is told of: a longer gap is cut to it and the rest dropped.
+    static constexpr double MaxFrameMs = 50.0;
+    // A gap longer than this between two frames is a stall (EventStall follows the tick).
+    static constexpr double StallMs = 1000.0;
 
     // `platform` is not owned and must outlive Run.
     explicit PXApplication(PXApplicationPlatform& platform);
@@ -91,6 +100,12 @@ public:
     void HandleWindowAction(PXWindowAction action);
 
 private:
+    // Runs a frame when one is due (the first at once) and answers the milliseconds since
+    // the last frame began: 0 right after one.
+    double RunFrameIfDue();
+    // The tick of a frame that began `ms` after the one before, and a stall when it is one.
+    void QueueTick(double ms);
+    void RunFrame();
     void ReportFirstFrame();
 
     PXApplicationPlatform& m_platform;
@@ -99,4 +114,11 @@ private:
     FILE* m_inputDelayReport = nullptr;
     PXGame* m_game = nullptr;
     PXWindowScreen2D* m_screen = nullptr;
+    // The loop's state while Run runs.
+    PXEventQueue m_queue;
+    std::unique_ptr<PXStopwatch> m_stopwatch;
+    std::unique_ptr<PXInputDelay> m_inputDelay;
+    bool m_firstFrame = true;
+    bool m_reportPending = false;
+    bool m_inFrame = false;
 };

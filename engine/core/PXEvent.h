@@ -22,6 +22,8 @@ enum PXEventType : int32_t {
     EventPadUp = 14,       // value: PXPadButton
     EventPadAdded = 15,    // value: the platform's id of the pad
     EventPadRemoved = 16,  // value: 1 when it was the pad in use (the last to send a button), else 0
+    EventKeyRepeat = 17,   // value: key code; a held key's auto-repeat (its first press was an EventKeyDown)
+    EventStall = 18,       // value: milliseconds the frames stood still (longer than PXApplication::StallMs)
 };
 
 // Key codes below 256 are characters (bytes sign-extended from 8 bits, so 128..255

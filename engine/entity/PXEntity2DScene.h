@@ -140,6 +140,9 @@ public:
     virtual bool OnMouseDown(const PXPoint* point, int button);
     virtual bool OnKeyAux(int value);
     virtual bool OnKeyDown(int key);
+    // A held key's auto-repeat; the base takes it as another press (the focus walks on,
+    // text is typed on).
+    virtual bool OnKeyRepeat(int key) { return OnKeyDown(key); }
     virtual bool OnKeyUp(int key);
     // Pad buttons (PXPadButton) pressed and released, and a pad unplugged (`inUse` when it
     // was the one playing). The base hands a press to the dialogs, then to the focus.
@@ -158,6 +161,9 @@ public:
     // them here, since their releases will not arrive. The base ends an element's hold on
     // the pointer.
     virtual void OnDeactivate();
+    // The frames stood still for a long while (the machine slept, the process was held):
+    // a scene that runs against the clock waits for the player. The base does nothing.
+    virtual void OnStall() {}
 
     // Whether the scene moves a focus between its elements and presses them. A scene whose
     // keys and clicks mean something else (play) answers false: it routes them itself, and

@@ -79,12 +79,46 @@ void PXSDLEventTranslator::QueueText(const char* utf8, PXEventQueue& queue)
     // characters come from the key events instead.
     for (char c : Utf8ToCodePage1252(utf8)) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 32 && byte != 127)
-            queue.Push(EventKeyDown, CharKeyCode(byte));
+        if (byte < 32 || byte == 127)
+            continue;
+        const int32_t code = CharKeyCode(byte);
+        if (!m_textKeyPending) {
+            queue.Push(EventKeyDown, code);
+            queue.Push(EventKeyUp, code);
+            continue;
+        }
+        queue.Push(m_textKeyRepeats ? EventKeyRepeat : EventKeyDown, code);
+        m_held.Typed(static_cast<uint32_t>(m_textKey), code);
+    }
+    m_textKeyPending = false;
+}
+
+void PXSDLEventTranslator::TranslateKey(const SDL_KeyboardEvent& key, PXEventQueue& queue)
+{
+    const bool down = key.type == SDL_KEYDOWN;
+    const auto physical = static_cast<uint32_t>(key.keysym.scancode);
+    const int32_t pressType = key.repeat != 0 ? EventKeyRepeat : EventKeyDown;
+    if (down) {
+        m_textKeyPending = false;
+    } else if (m_textKeyPending && key.keysym.scancode == m_textKey) {
+        m_textKeyPending = false;
+    }
+    if (const int32_t code = SpecialKeyCode(key.keysym.sym)) {
+        queue.Push(down ? pressType : EventKeyUp, code);
+    } else if (!down) {
+        m_held.Released(physical, queue);
+    } else if (const int32_t character = ControlCharacter(key.keysym.sym)) {
+        queue.Push(pressType, character);
+        m_held.Typed(physical, character);
+    } else {
+        // Its characters, if any, follow as text.
+        m_textKeyPending = true;
+        m_textKey = key.keysym.scancode;
+        m_textKeyRepeats = key.repeat != 0;
     }
 }
 
-PXWindowAction PXSDLEventTranslator::Translate(const SDL_Event& event, PXEventQueue& queue) const
+PXWindowAction PXSDLEventTranslator::Translate(const SDL_Event& event, PXEventQueue& queue)
 {
     switch (event.type) {
     case SDL_MOUSEMOTION:
@@ -100,14 +134,9 @@ PXWindowAction PXSDLEventTranslator::Translate(const SDL_Event& event, PXEventQu
         break;
     }
     case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-        bool down = event.type == SDL_KEYDOWN;
-        if (int32_t code = SpecialKeyCode(event.key.keysym.sym))
-            queue.Push(down ? EventKeyDown : EventKeyUp, code);
-        else if (int32_t character = ControlCharacter(event.key.keysym.sym); character != 0 && down)
-            queue.Push(EventKeyDown, character);
+    case SDL_KEYUP:
+        TranslateKey(event.key, queue);
         break;
-    }
     case SDL_TEXTINPUT:
         QueueText(event.text.text, queue);
         break;

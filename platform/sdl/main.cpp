@@ -167,7 +167,7 @@ private:
     const std::string m_dataFolder;
     PXSDLClock m_clock;
     PXSDLGamepads m_gamepads;
-    const PXSDLEventTranslator m_translator{&m_gamepads};
+    PXSDLEventTranslator m_translator{&m_gamepads};
     SFGame* m_game = nullptr;
     PXSDLScreen2D* m_screen = nullptr;
 };

@@ -17,11 +17,14 @@ std::vector<PXEvent> Drain(PXEventQueue& queue)
     return events;
 }
 
-SDL_Event Key(Uint32 type, SDL_Keycode sym)
+SDL_Event Key(Uint32 type, SDL_Keycode sym, SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN, bool repeat = false)
 {
     SDL_Event e{};
     e.type = type;
+    e.key.type = type;
     e.key.keysym.sym = sym;
+    e.key.keysym.scancode = scancode;
+    e.key.repeat = repeat ? 1 : 0;
     return e;
 }
 
@@ -64,20 +67,96 @@ TEST(EventTranslator, SpecialKeysGoDownAndUp)
     }
 }
 
-TEST(EventTranslator, ControlCharactersOnlyOnPress)
+TEST(EventTranslator, ControlCharactersGoDownAndUp)
 {
-    struct Case { SDL_Keycode sym; int32_t code; };
-    const Case cases[] = {{SDLK_ESCAPE, 27}, {SDLK_RETURN, 13}, {SDLK_KP_ENTER, 13}, {SDLK_BACKSPACE, 8}, {SDLK_TAB, 9}};
+    struct Case { SDL_Keycode sym; SDL_Scancode scancode; int32_t code; };
+    const Case cases[] = {{SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, 27}, {SDLK_RETURN, SDL_SCANCODE_RETURN, 13},
+                          {SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, 13}, {SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, 8},
+                          {SDLK_TAB, SDL_SCANCODE_TAB, 9}};
     PXSDLEventTranslator translator;
     for (const Case& c : cases) {
         PXEventQueue queue;
-        translator.Translate(Key(SDL_KEYDOWN, c.sym), queue);
-        translator.Translate(Key(SDL_KEYUP, c.sym), queue);
+        translator.Translate(Key(SDL_KEYDOWN, c.sym, c.scancode), queue);
+        translator.Translate(Key(SDL_KEYUP, c.sym, c.scancode), queue);
         auto events = Drain(queue);
-        ASSERT_EQ(events.size(), 1u) << c.sym;
+        ASSERT_EQ(events.size(), 2u) << c.sym;
         EXPECT_EQ(events[0].type, EventKeyDown);
         EXPECT_EQ(events[0].value, c.code);
+        EXPECT_EQ(events[1].type, EventKeyUp);
+        EXPECT_EQ(events[1].value, c.code);
     }
+}
+
+// A character key's press is announced by the key and typed by the text that follows; its
+// release must give back what was typed, whatever the modifiers say by then.
+TEST(EventTranslator, CharacterKeysComeUpWithTheCharacterTheyTyped)
+{
+    struct Step { SDL_Event event; std::vector<PXEvent> events; };
+    struct Case { const char* what; std::vector<Step> steps; };
+    const Case cases[] = {
+        {"a tap", {{Key(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A), {}},
+                   {Text("a"), {{EventKeyDown, 'a'}}},
+                   {Key(SDL_KEYUP, SDLK_a, SDL_SCANCODE_A), {{EventKeyUp, 'a'}}}}},
+        {"Shift let go first: the capital goes up",
+         {{Key(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A), {}},
+          {Text("A"), {{EventKeyDown, 'A'}}},
+          {Key(SDL_KEYUP, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT), {{EventKeyUp, KeyShift}}},
+          {Key(SDL_KEYUP, SDLK_a, SDL_SCANCODE_A), {{EventKeyUp, 'A'}}}}},
+        {"auto-repeat, then one release",
+         {{Key(SDL_KEYDOWN, SDLK_p, SDL_SCANCODE_P), {}},
+          {Text("p"), {{EventKeyDown, 'p'}}},
+          {Key(SDL_KEYDOWN, SDLK_p, SDL_SCANCODE_P, true), {}},
+          {Text("p"), {{EventKeyRepeat, 'p'}}},
+          {Key(SDL_KEYUP, SDLK_p, SDL_SCANCODE_P), {{EventKeyUp, 'p'}}}}},
+        {"two keys held, let go in the other order",
+         {{Key(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A), {}},
+          {Text("a"), {{EventKeyDown, 'a'}}},
+          {Key(SDL_KEYDOWN, SDLK_d, SDL_SCANCODE_D), {}},
+          {Text("d"), {{EventKeyDown, 'd'}}},
+          {Key(SDL_KEYUP, SDLK_a, SDL_SCANCODE_A), {{EventKeyUp, 'a'}}},
+          {Key(SDL_KEYUP, SDLK_d, SDL_SCANCODE_D), {{EventKeyUp, 'd'}}}}},
+        {"a dead key types nothing; the next key types the accented letter",
+         {{Key(SDL_KEYDOWN, SDLK_QUOTE, SDL_SCANCODE_APOSTROPHE), {}},
+          {Key(SDL_KEYUP, SDLK_QUOTE, SDL_SCANCODE_APOSTROPHE), {}},
+          {Key(SDL_KEYDOWN, SDLK_e, SDL_SCANCODE_E), {}},
+          {Text("\xC3\xA9"), {{EventKeyDown, -23}}},
+          {Key(SDL_KEYUP, SDLK_e, SDL_SCANCODE_E), {{EventKeyUp, -23}}}}},
+        {"text after its key went up is typed and let go at once",
+         {{Key(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A), {}},
+          {Key(SDL_KEYUP, SDLK_a, SDL_SCANCODE_A), {}},
+          {Text("a"), {{EventKeyDown, 'a'}, {EventKeyUp, 'a'}}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PXSDLEventTranslator translator;
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            SCOPED_TRACE(i);
+            PXEventQueue queue;
+            translator.Translate(c.steps[i].event, queue);
+            const std::vector<PXEvent> got = Drain(queue);
+            ASSERT_EQ(got.size(), c.steps[i].events.size());
+            for (size_t k = 0; k < got.size(); ++k) {
+                EXPECT_EQ(got[k].type, c.steps[i].events[k].type);
+                EXPECT_EQ(got[k].value, c.steps[i].events[k].value);
+            }
+        }
+    }
+}
+
+TEST(EventTranslator, HeldSpecialKeysRepeat)
+{
+    PXSDLEventTranslator translator;
+    PXEventQueue queue;
+    translator.Translate(Key(SDL_KEYDOWN, SDLK_F7, SDL_SCANCODE_F7), queue);
+    translator.Translate(Key(SDL_KEYDOWN, SDLK_F7, SDL_SCANCODE_F7, true), queue);
+    translator.Translate(Key(SDL_KEYDOWN, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, true), queue);
+    auto events = Drain(queue);
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].type, EventKeyDown);
+    EXPECT_EQ(events[1].type, EventKeyRepeat);
+    EXPECT_EQ(events[1].value, KeyF7);
+    EXPECT_EQ(events[2].type, EventKeyRepeat);
+    EXPECT_EQ(events[2].value, KeyEscape);
 }
 
 TEST(EventTranslator, LetterKeysComeOnlyAsText)
@@ -89,6 +168,7 @@ TEST(EventTranslator, LetterKeysComeOnlyAsText)
     EXPECT_TRUE(queue.IsEmpty());
 }
 
+// Each character of the text of one key press, as its sign-extended byte.
 TEST(EventTranslator, TextBecomesSignExtendedBytes)
 {
     struct Case { const char* utf8; std::vector<int32_t> codes; };
@@ -107,6 +187,7 @@ TEST(EventTranslator, TextBecomesSignExtendedBytes)
     PXSDLEventTranslator translator;
     for (const Case& c : cases) {
         PXEventQueue queue;
+        translator.Translate(Key(SDL_KEYDOWN, SDLK_x, SDL_SCANCODE_X), queue);
         translator.Translate(Text(c.utf8), queue);
         auto events = Drain(queue);
         ASSERT_EQ(events.size(), c.codes.size()) << c.utf8;
@@ -114,6 +195,8 @@ TEST(EventTranslator, TextBecomesSignExtendedBytes)
             EXPECT_EQ(events[i].type, EventKeyDown);
             EXPECT_EQ(events[i].value, c.codes[i]);
         }
+        translator.Translate(Key(SDL_KEYUP, SDLK_x, SDL_SCANCODE_X), queue);
+        EXPECT_EQ(Drain(queue).size(), c.codes.size()) << c.utf8;
     }
 }
 

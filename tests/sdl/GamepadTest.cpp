@@ -296,7 +296,7 @@ TEST_F(GamepadTest, UnpluggingAPadNotInUseSaysSo)
 
 TEST_F(GamepadTest, ATranslatorWithoutPadsIgnoresControllers)
 {
-    const PXSDLEventTranslator bare;
+    PXSDLEventTranslator bare;
     SDL_Event event{};
     event.type = SDL_CONTROLLERBUTTONDOWN;
     event.cbutton.button = SDL_CONTROLLER_BUTTON_A;

@@ -3,6 +3,7 @@
 // the first frame.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -54,6 +55,7 @@ public:
 // What the game saw, kept past the game's destruction at the end of the run.
 struct GameRecord {
     std::vector<int32_t> ticks;  // every tick the frames popped
+    std::vector<int32_t> stalls;  // every stall, in milliseconds
     int frames = 0;
     bool quitAtEnd = false;
 };
@@ -74,6 +76,8 @@ public:
         while (queue.Pop(event)) {
             if (event.type == EventTick) {
                 m_record.ticks.push_back(event.value);
+            } else if (event.type == EventStall) {
+                m_record.stalls.push_back(event.value);
             }
         }
         ++m_record.frames;
@@ -175,7 +179,9 @@ public:
         }
         const Wait& wait = waits[next++];
         clock.now += wait.lastsMs;
+        const int framesBefore = record.frames;
         application.HandleWindowAction(wait.action);
+        framesInWaits += record.frames - framesBefore;
         clearsAfterWait = screen->clears;
         destroysAfterWait = screen->destroys;
         quitAfterWait = game->IsQuitRequested();
@@ -193,6 +199,7 @@ public:
     int clearsAfterWait = -1;
     int destroysAfterWait = -1;
     bool quitAfterWait = false;
+    int framesInWaits = 0;
     GameRecord record;
     // Valid only while the shell runs.
     TickGame* game = nullptr;
@@ -250,6 +257,39 @@ TEST_F(ApplicationTest, FramesCarryTheirMeasuredLengthAndWaitsEndAtTheDeadline)
     // The start's zero tick comes with the first frame; the last wait ended the process.
     EXPECT_EQ(platform.record.ticks, (std::vector<int32_t>{0, 110, 100}));
     EXPECT_EQ(platform.record.frames, 3);
+}
+
+// A stopped process, a sleeping machine or a window held by the system is never played at
+// once: the frame after the gap is told of a few frames at most, and a gap over a second is
+// a stall the game hears of.
+TEST_F(ApplicationTest, LongGapsAreCutToAFewFramesAndAStallIsAnnounced)
+{
+    platform.waits = {{50, PXWindowAction::None, false},    // at the cap: kept
+                      {51, PXWindowAction::None, false},    // cut
+                      {1000, PXWindowAction::None, false},  // cut, not yet a stall
+                      {1001, PXWindowAction::None, false},  // a stall
+                      {40000, PXWindowAction::None, false},
+                      {10, PXWindowAction::None, true}};
+    // About 35 days: past what 32 bits hold in tenths of a millisecond, and even in milliseconds.
+    platform.waits.insert(platform.waits.begin() + 5, Wait{3000000000u, PXWindowAction::None, false});
+    ASSERT_EQ(Run(), 0);
+    EXPECT_EQ(platform.record.ticks, (std::vector<int32_t>{0, 500, 500, 500, 500, 500, 500}));
+    EXPECT_EQ(platform.record.stalls, (std::vector<int32_t>{1001, 40000, INT32_MAX}));
+}
+
+// While the window holds the loop (a title bar dragged on Windows) it asks for frames; they
+// run when due, as the loop's own would.
+TEST_F(ApplicationTest, FramesAskedForByTheWindowRunWhenDue)
+{
+    // 4 ms: not due; 4 + 8: due in the wait; then 20 ms: due in the next wait.
+    platform.waits = {{4, PXWindowAction::Frame, false},
+                      {8, PXWindowAction::Frame, false},
+                      {20, PXWindowAction::Frame, false},
+                      {10, PXWindowAction::None, true}};
+    ASSERT_EQ(Run(), 0);
+    EXPECT_EQ(platform.framesInWaits, 2);
+    // The process ended with the last wait, before its frame.
+    EXPECT_EQ(platform.record.ticks, (std::vector<int32_t>{0, 120, 200}));
 }
 
 TEST_F(ApplicationTest, WindowActionsAreCarriedOutAlike)
