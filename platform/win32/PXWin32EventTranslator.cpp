@@ -26,6 +26,18 @@ int32_t MouseButtonEvent(uint32_t message)
     }
 }
 
+// The physical key of a key or character message: its scan code with the extended-key flag.
+uint32_t ScanCode(intptr_t lParam)
+{
+    return static_cast<uint32_t>((static_cast<uintptr_t>(lParam) >> 16) & 0x1FF);
+}
+
+// Bit 30: the key was already down, so this press is an auto-repeat.
+bool IsRepeat(intptr_t lParam)
+{
+    return ((static_cast<uintptr_t>(lParam) >> 30) & 1) != 0;
+}
+
 }  // namespace
 
 void PXWin32EventTranslator::SetView(const PXRect& view, int32_t frameWidth, int32_t frameHeight)
@@ -77,8 +89,40 @@ int32_t PXWin32EventTranslator::SpecialKeyCode(uintptr_t virtualKey)
     }
 }
 
+PXWin32WindowAction PXWin32EventTranslator::TranslateKey(uint32_t message, uintptr_t wParam, intptr_t lParam,
+                                                         PXEventQueue& queue)
+{
+    const bool system = message == WM_SYSKEYDOWN || message == WM_SYSKEYUP;
+    const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+    // F10 and keys held with Alt arrive as system keys. F10 is the game's; Alt with a key
+    // (Alt+F4 closing the window) stays the system's.
+    const int32_t code = !system || wParam == VK_F10 ? SpecialKeyCode(wParam) : 0;
+    if (code != 0) {
+        queue.Push(!down ? EventKeyUp : IsRepeat(lParam) ? EventKeyRepeat : EventKeyDown, code);
+    }
+    if (!down) {
+        // A character key let go while Alt is down comes up as a system key.
+        m_held.Released(ScanCode(lParam), queue);
+    }
+    return system && code == 0 ? PXWin32WindowAction::Default : PXWin32WindowAction::Handled;
+}
+
+void PXWin32EventTranslator::TranslateCharacter(uintptr_t wParam, intptr_t lParam, PXEventQueue& queue)
+{
+    const int32_t code = CharKeyCode(static_cast<unsigned char>(wParam & 0xFF));
+    const uint32_t key = ScanCode(lParam);
+    if (key == 0) {
+        // Sent by no key (an input method's): nothing is held.
+        queue.Push(EventKeyDown, code);
+        queue.Push(EventKeyUp, code);
+        return;
+    }
+    queue.Push(IsRepeat(lParam) ? EventKeyRepeat : EventKeyDown, code);
+    m_held.Typed(key, code);
+}
+
 PXWin32WindowAction PXWin32EventTranslator::Translate(uint32_t message, uintptr_t wParam, intptr_t lParam,
-                                                      PXEventQueue& queue) const
+                                                      PXEventQueue& queue)
 {
     switch (message) {
     case WM_MOUSEMOVE: {
@@ -101,20 +145,11 @@ PXWin32WindowAction PXWin32EventTranslator::Translate(uint32_t message, uintptr_
     }
     case WM_KEYDOWN:
     case WM_KEYUP:
-        if (const int32_t code = SpecialKeyCode(wParam))
-            queue.Push(message == WM_KEYDOWN ? EventKeyDown : EventKeyUp, code);
-        return PXWin32WindowAction::Handled;
     case WM_SYSKEYDOWN:
     case WM_SYSKEYUP:
-        // F10 and keys held with Alt arrive as system keys. F10 is the game's; Alt with a
-        // key (Alt+F4 closing the window) stays the system's.
-        if (wParam == VK_F10) {
-            queue.Push(message == WM_SYSKEYDOWN ? EventKeyDown : EventKeyUp, KeyF10);
-            return PXWin32WindowAction::Handled;
-        }
-        return PXWin32WindowAction::Default;
+        return TranslateKey(message, wParam, lParam, queue);
     case WM_CHAR:
-        queue.Push(EventKeyDown, CharKeyCode(static_cast<unsigned char>(wParam & 0xFF)));
+        TranslateCharacter(wParam, lParam, queue);
         return PXWin32WindowAction::Handled;
     case WM_ACTIVATEAPP:
         queue.Push(LOWORD(wParam) != 0 ? EventActivate : EventDeactivate);
@@ -125,6 +160,14 @@ PXWin32WindowAction PXWin32EventTranslator::Translate(uint32_t message, uintptr_
         return PXWin32WindowAction::Close;
     case WM_SIZE:
         return PXWin32WindowAction::Resized;
+    case WM_ENTERSIZEMOVE:
+    case WM_ENTERMENULOOP:
+        return PXWin32WindowAction::ModalLoopStarted;
+    case WM_EXITSIZEMOVE:
+    case WM_EXITMENULOOP:
+        return PXWin32WindowAction::ModalLoopEnded;
+    case WM_TIMER:
+        return wParam == FrameTimerId ? PXWin32WindowAction::FrameDue : PXWin32WindowAction::Default;
     default:
         return PXWin32WindowAction::Default;
     }

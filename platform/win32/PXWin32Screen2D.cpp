@@ -374,6 +374,16 @@ intptr_t PXWin32Screen2D::HandleMessage(uint32_t message, uintptr_t wParam, intp
         UpdateView();
         HandOn(PXWindowAction::Resized);
         return 0;
+    case PXWin32WindowAction::ModalLoopStarted:
+        // The system's loop holds ours until it ends: a timer brings the frames meanwhile.
+        SetTimer(m_window, PXWin32EventTranslator::FrameTimerId, USER_TIMER_MINIMUM, nullptr);
+        return 0;
+    case PXWin32WindowAction::ModalLoopEnded:
+        KillTimer(m_window, PXWin32EventTranslator::FrameTimerId);
+        return 0;
+    case PXWin32WindowAction::FrameDue:
+        HandOn(PXWindowAction::Frame);
+        return 0;
     }
     return -1;
 }

@@ -1,6 +1,6 @@
 // Window messages to engine events: clicks with their positions, the key table,
-// sign-extended characters, activation, and mouse positions mapped through the letterboxed
-// view into frame pixels.
+// sign-extended characters and their releases, auto-repeats, activation, the modal loops'
+// frame timer, and mouse positions mapped through the letterboxed view into frame pixels.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -55,16 +55,25 @@ TEST(Win32EventTranslator, MessagesQueueTheirEvents)
         {"F10 as a system key", WM_SYSKEYDOWN, VK_F10, 0, PXWin32WindowAction::Handled, {{EventKeyDown, KeyF10}}},
         {"Alt+F4 stays the system's", WM_SYSKEYDOWN, VK_F4, 0, PXWin32WindowAction::Default, {}},
         {"a letter key has no key event", WM_KEYDOWN, 'A', 0, PXWin32WindowAction::Handled, {}},
-        {"character", WM_CHAR, 'a', 0, PXWin32WindowAction::Handled, {{EventKeyDown, 'a'}}},
-        {"Escape character", WM_CHAR, 27, 0, PXWin32WindowAction::Handled, {{EventKeyDown, KeyEscape}}},
-        {"byte above 127 is negative", WM_CHAR, 0xE9, 0, PXWin32WindowAction::Handled, {{EventKeyDown, -23}}},
+        // A character no key typed (scan code 0: an input method's) is let go at once.
+        {"character", WM_CHAR, 'a', 0, PXWin32WindowAction::Handled, {{EventKeyDown, 'a'}, {EventKeyUp, 'a'}}},
+        {"Escape character", WM_CHAR, 27, 0, PXWin32WindowAction::Handled,
+         {{EventKeyDown, KeyEscape}, {EventKeyUp, KeyEscape}}},
+        {"byte above 127 is negative", WM_CHAR, 0xE9, 0, PXWin32WindowAction::Handled,
+         {{EventKeyDown, -23}, {EventKeyUp, -23}}},
+        {"F7 held repeats", WM_KEYDOWN, VK_F7, 1 << 30, PXWin32WindowAction::Handled, {{EventKeyRepeat, KeyF7}}},
+        {"title bar dragged", WM_ENTERSIZEMOVE, 0, 0, PXWin32WindowAction::ModalLoopStarted, {}},
+        {"window menu opened", WM_ENTERMENULOOP, FALSE, 0, PXWin32WindowAction::ModalLoopStarted, {}},
+        {"title bar let go", WM_EXITSIZEMOVE, 0, 0, PXWin32WindowAction::ModalLoopEnded, {}},
+        {"window menu closed", WM_EXITMENULOOP, FALSE, 0, PXWin32WindowAction::ModalLoopEnded, {}},
+        {"frame timer", WM_TIMER, PXWin32EventTranslator::FrameTimerId, 0, PXWin32WindowAction::FrameDue, {}},
         {"activated", WM_ACTIVATEAPP, TRUE, 0, PXWin32WindowAction::Handled, {{EventActivate, 0}}},
         {"deactivated", WM_ACTIVATEAPP, FALSE, 0, PXWin32WindowAction::Handled, {{EventDeactivate, 0}}},
         {"paint", WM_PAINT, 0, 0, PXWin32WindowAction::Repaint, {}},
         {"close", WM_CLOSE, 0, 0, PXWin32WindowAction::Close, {}},
         {"other", WM_TIMER, 0, 0, PXWin32WindowAction::Default, {}},
     };
-    const PXWin32EventTranslator translator;
+    PXWin32EventTranslator translator;
     for (const MessageCase& c : cases) {
         SCOPED_TRACE(c.what);
         PXEventQueue queue;
@@ -74,6 +83,73 @@ TEST(Win32EventTranslator, MessagesQueueTheirEvents)
         for (size_t i = 0; i < got.size(); ++i) {
             EXPECT_EQ(got[i].type, c.events[i].type);
             EXPECT_EQ(got[i].value, c.events[i].value);
+        }
+    }
+}
+
+// The lParam of a key or character message of the key with `scanCode`: a repeat has bit 30,
+// a release bits 30 and 31.
+LPARAM KeyParam(UINT scanCode, bool wasDown = false, bool up = false)
+{
+    return static_cast<LPARAM>(1u | (scanCode << 16) | (wasDown ? 1u << 30 : 0u) | (up ? 1u << 31 : 0u));
+}
+LPARAM UpParam(UINT scanCode) { return KeyParam(scanCode, true, true); }
+
+// A character key types through WM_CHAR, which has no release: the key's WM_KEYUP must give
+// back what was typed, whatever the modifiers say by then.
+TEST(Win32EventTranslator, CharacterKeysComeUpWithTheCharacterTheyTyped)
+{
+    constexpr UINT ScanA = 0x1E, ScanD = 0x20, ScanP = 0x19, ScanShift = 0x2A;
+    struct Step {
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+        std::vector<PXEvent> events;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"a tap",
+         {{WM_KEYDOWN, 'A', KeyParam(ScanA), {}},
+          {WM_CHAR, 'a', KeyParam(ScanA), {{EventKeyDown, 'a'}}},
+          {WM_KEYUP, 'A', UpParam(ScanA), {{EventKeyUp, 'a'}}}}},
+        {"Shift let go first: the capital goes up",
+         {{WM_KEYDOWN, VK_SHIFT, KeyParam(ScanShift), {{EventKeyDown, KeyShift}}},
+          {WM_KEYDOWN, 'A', KeyParam(ScanA), {}},
+          {WM_CHAR, 'A', KeyParam(ScanA), {{EventKeyDown, 'A'}}},
+          {WM_KEYUP, VK_SHIFT, UpParam(ScanShift), {{EventKeyUp, KeyShift}}},
+          {WM_KEYUP, 'A', UpParam(ScanA), {{EventKeyUp, 'A'}}}}},
+        {"auto-repeat, then one release",
+         {{WM_KEYDOWN, 'P', KeyParam(ScanP), {}},
+          {WM_CHAR, 'p', KeyParam(ScanP), {{EventKeyDown, 'p'}}},
+          {WM_KEYDOWN, 'P', KeyParam(ScanP, true), {}},
+          {WM_CHAR, 'p', KeyParam(ScanP, true), {{EventKeyRepeat, 'p'}}},
+          {WM_KEYUP, 'P', UpParam(ScanP), {{EventKeyUp, 'p'}}}}},
+        {"two keys held, let go in the other order",
+         {{WM_CHAR, 'a', KeyParam(ScanA), {{EventKeyDown, 'a'}}},
+          {WM_CHAR, 'd', KeyParam(ScanD), {{EventKeyDown, 'd'}}},
+          {WM_KEYUP, 'A', UpParam(ScanA), {{EventKeyUp, 'a'}}},
+          {WM_KEYUP, 'D', UpParam(ScanD), {{EventKeyUp, 'd'}}}}},
+        {"let go while Alt is down: a system key", {{WM_CHAR, 'a', KeyParam(ScanA), {{EventKeyDown, 'a'}}},
+                                                    {WM_SYSKEYUP, 'A', UpParam(ScanA), {{EventKeyUp, 'a'}}}}},
+        {"a key that typed nothing", {{WM_KEYDOWN, 'A', KeyParam(ScanA), {}}, {WM_KEYUP, 'A', UpParam(ScanA), {}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PXWin32EventTranslator translator;
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            SCOPED_TRACE(i);
+            const Step& step = c.steps[i];
+            PXEventQueue queue;
+            translator.Translate(step.message, step.wParam, step.lParam, queue);
+            const std::vector<PXEvent> got = Drain(queue);
+            ASSERT_EQ(got.size(), step.events.size());
+            for (size_t k = 0; k < got.size(); ++k) {
+                EXPECT_EQ(got[k].type, step.events[k].type);
+                EXPECT_EQ(got[k].value, step.events[k].value);
+            }
         }
     }
 }
@@ -106,7 +182,7 @@ TEST(Win32EventTranslator, MousePositionsAreFramePixels)
 // they are, and arrive sign-extended like the SDL build's.
 TEST(Win32EventTranslator, AnsiCharactersAgreeWithTheEnginesCodePage)
 {
-    const PXWin32EventTranslator translator;
+    PXWin32EventTranslator translator;
     for (int byte = 0x20; byte <= 0xFF; ++byte) {
         SCOPED_TRACE(byte);
         const char ansi = static_cast<char>(byte);
@@ -116,7 +192,7 @@ TEST(Win32EventTranslator, AnsiCharactersAgreeWithTheEnginesCodePage)
         // Windows maps the five unassigned bytes to the C1 controls of the same value.
         EXPECT_EQ(codePoint != 0 ? codePoint : static_cast<uint32_t>(byte), static_cast<uint32_t>(wide));
         PXEventQueue queue;
-        translator.Translate(WM_CHAR, static_cast<WPARAM>(byte), 0, queue);
+        translator.Translate(WM_CHAR, static_cast<WPARAM>(byte), 0x1E0001, queue);
         const std::vector<PXEvent> got = Drain(queue);
         ASSERT_EQ(1u, got.size());
         EXPECT_EQ(static_cast<int8_t>(byte), got[0].value);
