@@ -132,7 +132,9 @@ TEST_F(Win32ScreenTest, WindowProcedureQueuesInput)
     PostMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(100, 200));
     PostMessageA(window, WM_LBUTTONUP, 0, 0);
     PostMessageA(window, WM_KEYDOWN, VK_F7, 0);
-    PostMessageA(window, WM_CHAR, 'q', 0);
+    // Q's scan code: its release gives the character back.
+    PostMessageA(window, WM_CHAR, 'q', 0x00100001);
+    PostMessageA(window, WM_KEYUP, 'Q', static_cast<LPARAM>(0xC0100001u));
     Pump();
     PXEvent e;
     std::vector<PXEvent> got;
@@ -142,13 +144,42 @@ TEST_F(Win32ScreenTest, WindowProcedureQueuesInput)
         if (e.type != EventActivate && e.type != EventDeactivate && ours)
             got.push_back(e);
     }
-    ASSERT_EQ(got.size(), 4u);
+    ASSERT_EQ(got.size(), 5u);
     EXPECT_EQ(got[0].type, EventMouseMove);
     EXPECT_EQ(MouseX(got[0].value), 100);
     EXPECT_EQ(MouseY(got[0].value), 200);
     EXPECT_EQ(got[1].type, EventLeftUp);
     EXPECT_EQ(got[2].value, KeyF7);
+    EXPECT_EQ(got[3].type, EventKeyDown);
     EXPECT_EQ(got[3].value, 'q');
+    EXPECT_EQ(got[4].type, EventKeyUp);
+    EXPECT_EQ(got[4].value, 'q');
+}
+
+// Dragging the title bar runs the system's own message loop, which holds the game's: a timer
+// asks for frames from the start of the drag to its end.
+TEST_F(Win32ScreenTest, AModalLoopAsksForFramesUntilItEnds)
+{
+    int frames = 0;
+    screen->SetWindowActionHandler([&frames](PXWindowAction action) {
+        if (action == PXWindowAction::Frame)
+            ++frames;
+    });
+    HWND window = screen->GetWindow();
+    SendMessageA(window, WM_ENTERSIZEMOVE, 0, 0);
+    const DWORD start = GetTickCount();
+    while (frames < 3 && GetTickCount() - start < 10000) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+        Pump();
+    }
+    EXPECT_GE(frames, 3);
+    SendMessageA(window, WM_EXITSIZEMOVE, 0, 0);
+    Pump();
+    const int afterEnd = frames;
+    Sleep(100);
+    Pump();
+    EXPECT_EQ(frames, afterEnd);
+    screen->SetWindowActionHandler(nullptr);
 }
 
 // A screen that counts how often the frame is cleared for a redraw.
