@@ -120,6 +120,7 @@ void SFGame::HandleEvent(const PXEvent& event)
     case EventMouseMove:
         g_mouseX = MouseX(event.value);
         g_mouseY = MouseY(event.value);
+        g_mouseSeen = 1;
         break;
     case EventLeftDown:
         g_leftButtonDown = 1;

@@ -13,6 +13,7 @@ int32_t g_mouseX = 0;
 int32_t g_mouseY = 0;
 uint8_t g_leftButtonDown = 0;
 uint8_t g_rightButtonDown = 0;
+uint8_t g_mouseSeen = 0;
 
 int32_t g_showFps = 0;
 int32_t g_keyRepeatDelay = 120;

@@ -27,6 +27,9 @@ extern int32_t g_mouseX;
 extern int32_t g_mouseY;
 extern uint8_t g_leftButtonDown;
 extern uint8_t g_rightButtonDown;
+// 1 once the pointer has moved in the window: until then the cursor sprite is not drawn, so
+// a player on the keyboard never sees it parked in a corner.
+extern uint8_t g_mouseSeen;
 
 // Tuning values from "config.cfg" and the stored settings.
 extern int32_t g_showFps;

@@ -381,6 +381,9 @@ bool PXEntity2DScene::HoldAt(const PXPoint* point)
 
 bool PXEntity2DScene::IsCursorShown() const
 {
+    if (g_mouseSeen == 0) {
+        return false;
+    }
     const int32_t timeout = SceneType()->GetCursorTimeout();
     return timeout <= 0 || m_cursorIdleMs <= static_cast<float>(timeout);
 }

@@ -654,6 +654,32 @@ TEST_F(SceneTest, CursorFollowsTheMouseAndHidesAfterItsTimeout)
     EXPECT_FALSE(scene->SceneType()->GetCursorEntity()->IsVisible());
 }
 
+// A player on the keyboard never moves the pointer into the window: the cursor sprite would
+// stand in the corner it starts in.
+TEST_F(SceneTest, CursorWaitsForThePointerToMoveInTheWindow)
+{
+    g_mouseSeen = 0;
+    Make("CursorEnt probe, cursor\n");
+    scene->Update(16.0f);
+    EventLog().clear();
+    scene->Draw();
+    EXPECT_TRUE(Drawn().empty());
+
+    // The game hears of the pointer's first move.
+    TestGame game;
+    PXEventQueue queue;
+    queue.Push(EventKeyDown, 'x');
+    game.RunFrame(queue);
+    EXPECT_EQ(g_mouseSeen, 0);
+    queue.Push(EventMouseMove, PackMousePosition(0, 0));
+    game.RunFrame(queue);
+    EXPECT_EQ(g_mouseSeen, 1);
+    scene->Update(16.0f);
+    EventLog().clear();
+    scene->Draw();
+    EXPECT_EQ(Drawn(), std::vector<std::string>{"cursor"});
+}
+
 TEST_F(SceneTest, ClickAndTypeIntoElements)
 {
     Make(

@@ -448,6 +448,8 @@ protected:
         g_settings = &settings;
         g_mouseX = 0;
         g_mouseY = 0;
+        // The tests place the pointer by hand, as if it had moved in the window.
+        g_mouseSeen = 1;
         g_leftButtonDown = 0;
         g_rightButtonDown = 0;
         g_modeSwitching = 0;
