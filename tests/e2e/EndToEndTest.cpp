@@ -39,6 +39,8 @@ TEST(EndToEnd, KeyboardAloneReachesEveryScreenAndQuits) { ExpectScriptPasses("ke
 
 TEST(EndToEnd, FocusLossAfterFullScreenSwitchesPausesTheGame) { ExpectScriptPasses("focus_after_fullscreen.sh"); }
 
+TEST(EndToEnd, ATappedLetterMovesOneColumnAndAStoppedGameIsPausedNotLost) { ExpectScriptPasses("held_keys.sh"); }
+
 TEST(EndToEnd, InstalledGameStartsFromAnywhereAndSaysWhenItsDataIsGone) { ExpectScriptPasses("install.sh"); }
 
 // A minute of the long soak (scripts/soak runs ten): only the sanitizer build, where the game
