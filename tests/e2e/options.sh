@@ -6,7 +6,7 @@
 # when nothing but the menus ran (quiet_to); the caller compares the two recordings.
 # First start: the probe, then Options, music down to 50 %, effects to 0 %, "left" bound to
 # A; the screen is left and opened again and photographed; quit. Second start: the probe,
-# the options screen must show the same picture, then a game where A steers the piece to
+# the options screen must show the same picture, then a game where A taps steer the piece to
 # the left edge of the field.
 # Usage: options.sh BUILD/game OUT_DIR [SHOT_DIR]
 set -euo pipefail
@@ -131,11 +131,16 @@ key x
 new_screen instructions || e2e_fail "a key did not leave the instructions"
 shot play_start
 # The game waits for a key that is not a move (moves are not taken while it waits); then the
-# first piece comes in at the top middle, and A moves it to the left edge of the field.
+# first piece comes in at the top middle, and A taps move it to the left edge of the field,
+# one column each (none while the piece is still entering).
 key x
 shot_until_differs play_running play_start 96x120+208+4 || e2e_fail "no piece came in at the top of the field"
-key a a a a a a a a a a a a
-shot_until_differs play_steered play_running 64x200+112+4 || e2e_fail "A did not steer the piece to the left edge"
+steered() { shot play_steered; differs play_running play_steered 64x200+112+4; }
+steer_until=$((SECONDS + E2E_DEADLINE))
+until steered; do
+  [ $SECONDS -ge $steer_until ] && e2e_fail "A did not steer the piece to the left edge"
+  for _ in 1 2 3 4; do key a; sleep 0.06; done
+done
 # Left as a player leaves: the quit question answered Yes, then Escape on the main menu (the
 # recording is finished when the sound closes).
 key Escape

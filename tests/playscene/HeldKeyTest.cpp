@@ -82,7 +82,7 @@ TEST_F(HeldKeyTest, AHeldKeyRepeatsTheTurnAndKeepsAHeldMoveButIsNoNewPress)
     ASSERT_NE(play, nullptr);
     const uint8_t rotation = play->Field().Current().rotation;
     Hold(' ', 2);
-    EXPECT_NE(play->Field().Current().rotation, rotation);  // three turns of two positions
+    EXPECT_EQ(play->Field().Current().rotation, (rotation + 3) % 6);  // the press and two repeats
     Hold(KeyArrowLeft, 4);
     EXPECT_TRUE(play->IsLeftHeld());
     Frame({{EventKeyUp, KeyArrowLeft}}, 100);
