@@ -80,11 +80,12 @@ TEST_F(PosixScoreFileTest, AFifoIsRefusedWithoutBlocking)
     PXHighScoreStore store(path, "");
     std::future<void> load = std::async(std::launch::async, [&] { store.Load(m_table, m_scratch); });
     if (load.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
-        // Let the blocked open go so the test can end, and fail.
-        const int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
-        if (writer >= 0)
-            ::close(writer);
-        load.wait();
+        // Let every blocked open go so the test can end, and fail.
+        while (load.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+            const int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+        }
         FAIL() << "loading the scores blocked on the FIFO";
     }
     EXPECT_EQ(m_table.Count(), 0);
