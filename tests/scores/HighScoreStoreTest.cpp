@@ -139,8 +139,9 @@ TEST_F(HighScoreStoreTest, ASecondDamagedFileInTheSameSecondGetsItsOwnName)
 TEST_F(HighScoreStoreTest, ASaveThatChangesNothingDoesNotWrite)
 {
     m_dir.Write("Scores.sfs", ScoreFile({&m_zed, &m_amy}));
-    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
-    fs::last_write_time(Shared(), old);
+    fs::last_write_time(Shared(), fs::file_time_type::clock::now() - std::chrono::hours(24 * 365));
+    // As the file system stores it (Windows keeps 100 ns steps).
+    const fs::file_time_type old = fs::last_write_time(Shared());
     PXHighScoreStore store(Shared(), "");
     Load(store);
     EXPECT_EQ(Save(store), 1);
