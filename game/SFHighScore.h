@@ -55,8 +55,8 @@ void LoadHighScores();
 // written again. 1 when the table is on disk, 0 not.
 int StoreHighScores();
 
-// The result of a game that just ended, waiting for the high-score screen's name entry. It
-// is already in g_highScores (marked as new) when it waits here.
+// The result of a game that just ended, waiting for the high-score screen's name entry. When
+// it made the table, its entry is already in g_highScores, marked as new.
 extern std::unique_ptr<SFHighScore> g_newHighScore;
 // Ends a game: the result goes into g_highScores at once, marked as new, under the name it
 // carries (the last name used), and the table is saved, so a close from here on keeps it.
