@@ -1,9 +1,9 @@
 // The base of a high-score screen. Built while a new score waits, it finds (or enters) that
-// score in g_highScores, remembers the row it took and opens the name-entry dialog ("scoreinputbox",
-// else "inputbox"); when the entry ends, the typed name (at most 32 characters, "QMS" for
-// none) goes into the table entry and becomes g_lastHighScoreName, and the table is saved
-// at once. The type reads the
-// records of a ten-row table; a game subclass fills the rows.
+// score in g_highScores, remembers the row it took and opens the name-entry dialog
+// ("scoreinputbox", else "inputbox"); when the entry ends, the typed name (at most 32
+// characters, "QMS" for none) goes into the table entry and becomes g_lastHighScoreName, and
+// the table is saved at once. The type reads the records of a ten-row table; a game subclass
+// fills the rows.
 //
 // The engine does not know where the game keeps the waiting score: the type's
 // GetNewHighScore / ConsumeNewHighScore answer that (none in the engine itself).

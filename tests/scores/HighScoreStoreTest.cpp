@@ -118,7 +118,8 @@ TEST_F(HighScoreStoreTest, ADamagedFileIsKeptAsideAndWhatCanBeReadStays)
         const std::vector<std::string> aside = FilesStarting("Scores.sfs.damaged-");
         ASSERT_EQ(aside.size(), 1u);
         EXPECT_EQ(m_dir.Read(aside[0]), c.bytes);
-        EXPECT_NE(m_dir.Read("log.txt").find("kept as " + PathOf(aside[0])), std::string::npos) << m_dir.Read("log.txt");
+        const std::string log = m_dir.Read("log.txt");
+        EXPECT_NE(log.find("kept as " + PathOf(aside[0])), std::string::npos) << log;
         EXPECT_EQ(fs::exists(Shared()), !c.kept.empty());
         EXPECT_EQ(NamesIn(Shared()), c.kept);
         EXPECT_FALSE(store.IsSharedRefused());
