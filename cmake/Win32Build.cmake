@@ -14,6 +14,8 @@ file(GLOB win32_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/win32/*.cpp)
 list(FILTER win32_srcs EXCLUDE REGEX "/main\\.cpp$")
 add_library(pxwin32 STATIC ${win32_srcs})
 target_link_libraries(pxwin32 PUBLIC pxengine dsound dxguid winmm gdi32 user32 shell32 advapi32 ole32)
+# The engine's declared host operations (engine/files/PXReplaceFile.h) are defined there.
+target_link_libraries(pxengine INTERFACE pxwin32)
 
 set(win32_game_dir ${CMAKE_BINARY_DIR}/game)
 add_executable(Shardfall WIN32 ${CMAKE_SOURCE_DIR}/platform/win32/main.cpp)

@@ -65,6 +65,11 @@ void SFEntityHighScoreMenuSceneType::ConsumeNewHighScore() const
     g_newHighScore.reset();
 }
 
+PXHighScore* SFEntityHighScoreMenuSceneType::NewHighScoreEntry() const
+{
+    return g_newHighScore != nullptr ? g_highScores.EntryAt(g_highScores.IndexOfNew()) : nullptr;
+}
+
 void SFEntityHighScoreMenuSceneType::SaveHighScores() const
 {
     StoreHighScores();

@@ -18,6 +18,8 @@ public:
     // The game keeps the waiting score in g_newHighScore.
     PXHighScore* GetNewHighScore() const override;
     void ConsumeNewHighScore() const override;
+    // The game's end entered it already (EnterNewHighScore): the marked entry.
+    PXHighScore* NewHighScoreEntry() const override;
     // "Scores.sfs", merged with what the file holds now.
     void SaveHighScores() const override;
 

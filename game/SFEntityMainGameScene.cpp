@@ -235,9 +235,10 @@ void SFEntityMainGameScene::GameOver(int32_t score, int32_t level, int32_t mode)
 {
     m_status1.clear();
     m_status2.clear();
-    g_newHighScore = std::make_unique<SFHighScore>(
+    // In the table and on disk before the box shows: a close from here on keeps it.
+    EnterNewHighScore(std::make_unique<SFHighScore>(
         static_cast<uint32_t>(std::max(score, 0)), static_cast<uint32_t>(std::max(level, 0)),
-        static_cast<uint32_t>(std::max(mode, 0)), g_lastHighScoreName);
+        static_cast<uint32_t>(std::max(mode, 0)), g_lastHighScoreName));
     m_paused = true;
     m_gameOver = true;
     ShowMessageBox(GameOverText, TagGameOver, StyleOk, nullptr, nullptr);

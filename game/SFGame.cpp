@@ -680,8 +680,7 @@ bool SFGame::LoadGameData(PXBitmapDesc& icon)
     m_registry->LoadDefinitionFiles();
     ReadFirstPicturesAhead();
     if (g_settings != nullptr) {
-        SFHighScore scratch(0, 0, 0, g_lastHighScoreName);
-        g_highScores.LoadFile(HighScoreFilePath(), scratch);
+        LoadHighScores();
     }
     return true;
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "engine/core/PXGlobals.h"
+#include "engine/core/PXHighScoreStore.h"
 #include "engine/core/PXRandom.h"
 #include "engine/files/PXFile.h"
 #include "engine/settings/PXSettingsManager.h"
@@ -165,17 +166,63 @@ bool SFHighScore::FromText(const std::string& line)
     return true;
 }
 
+namespace {
+
+// The store of the current paths; made anew when the settings store points elsewhere.
+std::unique_ptr<PXHighScoreStore> s_store;
+
+PXHighScoreStore* Store()
+{
+    const std::string shared = HighScoreFilePath();
+    if (shared.empty())
+        return nullptr;
+    const std::string user = UserHighScoreFilePath();
+    if (s_store == nullptr || s_store->GetSharedPath() != shared || s_store->GetUserPath() != user)
+        s_store = std::make_unique<PXHighScoreStore>(shared, user);
+    return s_store.get();
+}
+
+}  // namespace
+
 std::string HighScoreFilePath()
 {
     return g_settings != nullptr ? g_settings->GetSharedDataFolder("") + "Scores.sfs" : std::string();
 }
 
+std::string UserHighScoreFilePath()
+{
+    return g_settings != nullptr ? g_settings->GetUserDataFolder("") + "Scores.sfs" : std::string();
+}
+
+void LoadHighScores()
+{
+    g_highScores.RemoveAll();
+    // A fresh store: what an earlier load learnt of the files no longer holds.
+    s_store.reset();
+    PXHighScoreStore* store = Store();
+    if (store == nullptr)
+        return;
+    SFHighScore scratch(0, 0, 0, g_lastHighScoreName);
+    store->Load(g_highScores, scratch);
+}
+
 int StoreHighScores()
 {
-    const std::string path = HighScoreFilePath();
-    if (path.empty())
+    PXHighScoreStore* store = Store();
+    if (store == nullptr)
         return 0;
     SFHighScore scratch;
-    g_highScores.MergeFile(path, scratch);
-    return g_highScores.SaveFile(path);
+    return store->Save(g_highScores, scratch);
+}
+
+PXHighScore* EnterNewHighScore(std::unique_ptr<SFHighScore> result)
+{
+    g_newHighScore = std::move(result);
+    if (g_newHighScore == nullptr)
+        return nullptr;
+    if (g_highScores.InsertEntry(*g_newHighScore, true) == nullptr)
+        return nullptr;
+    // Saving may take in entries another copy wrote and move this one: find it by its mark.
+    StoreHighScores();
+    return g_highScores.EntryAt(g_highScores.IndexOfNew());
 }

@@ -45,9 +45,21 @@ std::string HighScoreCheckCode(const std::string& text, uint32_t offset);
 
 // "Scores.sfs" in the shared data folder; empty without a settings store.
 std::string HighScoreFilePath();
-// Writes g_highScores to "Scores.sfs" (atomically) after taking in the entries another
-// running copy of the game wrote there meanwhile. 1 saved, 0 not.
+// "Scores.sfs" in the per-user data folder, which keeps the table while the shared file
+// cannot be written; the same path where both folders are one (then there is none).
+std::string UserHighScoreFilePath();
+// Fills g_highScores from "Scores.sfs" and the per-user file (PXHighScoreStore).
+void LoadHighScores();
+// Writes g_highScores to "Scores.sfs" (durably) after taking in the entries another
+// running copy of the game wrote there meanwhile; a table the file already holds is not
+// written again. 1 when the table is on disk, 0 not.
 int StoreHighScores();
 
-// The result of the game just lost, waiting for the high-score screen to enter it.
+// The result of a game that just ended, waiting for the high-score screen's name entry. When
+// it made the table, its entry is already in g_highScores, marked as new.
 extern std::unique_ptr<SFHighScore> g_newHighScore;
+// Ends a game: the result goes into g_highScores at once, marked as new, under the name it
+// carries (the last name used), and the table is saved, so a close from here on keeps it.
+// The result then waits in g_newHighScore. Returns the stored entry, or none when the score
+// did not make the table.
+PXHighScore* EnterNewHighScore(std::unique_ptr<SFHighScore> result);

@@ -1,14 +1,17 @@
 // PXHighScore, PXHighScoreTable and the global table: ranking, and the score file with its
-// trailing additive checksum.
+// trailing additive checksum, read as far as it can be trusted.
 #include "engine/core/PXHighScore.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <utility>
 #include <vector>
 
-#include "engine/files/PXFileLE.h"
+#include "engine/files/PXBuffer.h"
+#include "engine/files/PXReplaceFile.h"
 
 PXHighScoreTable g_highScores;
 
@@ -119,39 +122,140 @@ PXHighScore* PXHighScoreTable::EntryAt(int index) const
     return e;
 }
 
-void PXHighScoreTable::LoadStream(PXFile& file, PXHighScore& scratch)
+namespace {
+
+// Zeros that follow the bytes of a record cut short, so the record reads as if the file
+// went on: no record of any entry class is this long.
+constexpr size_t CutPadding = 4096;
+
+uint32_t WordAt(const std::string& bytes, size_t at)
 {
-    RemoveAll();
-    uint32_t sum = 0;
-    uint32_t length = 0;
-    uint32_t recordStart = file.Tell();
-    while (scratch.ReadRecord(file, sum, length)) {
-        InsertEntry(scratch, false);
-        recordStart = file.Tell();
-    }
-    // A well-formed file ends with the checksum and nothing after it, so the read that
-    // failed started 4 bytes before the end. Anything else (truncation, a changed byte,
-    // trailing bytes, a refused record) drops the whole file.
-    if (length != sum || uint64_t(recordStart) + 4 != file.GetSize())
-        RemoveAll();
+    return uint32_t(uint8_t(bytes[at])) | (uint32_t(uint8_t(bytes[at + 1])) << 8) |
+           (uint32_t(uint8_t(bytes[at + 2])) << 16) | (uint32_t(uint8_t(bytes[at + 3])) << 24);
 }
 
-void PXHighScoreTable::LoadFile(const std::string& path, PXHighScore& scratch)
+// A buffer holding a copy of bytes, position 0.
+void Fill(PXBuffer& buffer, const std::string& bytes)
+{
+    buffer.Allocate(static_cast<uint32_t>(bytes.size()), 0);
+    if (!bytes.empty())
+        std::memcpy(buffer.GetData(), bytes.data(), bytes.size());
+}
+
+// True when the record that failed at `start` failed only for want of bytes: the file was
+// cut short there rather than changed.
+bool CutAt(const std::string& bytes, size_t start, PXHighScore& scratch)
+{
+    if (bytes.size() - start < 4)
+        return true;
+    PXBuffer padded;
+    Fill(padded, bytes.substr(start) + std::string(CutPadding, '\0'));
+    uint32_t sum = 0;
+    uint32_t length = 0;
+    return scratch.ReadRecord(padded, sum, length);
+}
+
+}  // namespace
+
+bool PXHighScoreTable::LoadBytes(const std::string& bytes, PXHighScore& scratch)
+{
+    RemoveAll();
+    PXBuffer file;
+    Fill(file, bytes);
+    std::vector<std::unique_ptr<PXHighScore>> records;
+    size_t confirmed = 0;
+    uint32_t sum = 0;
+    uint32_t length = 0;
+    size_t start = 0;
+    for (;;) {
+        // A checksum could end the file here: the records so far are confirmed.
+        if (bytes.size() - start >= 4 && WordAt(bytes, start) == sum)
+            confirmed = records.size();
+        if (!scratch.ReadRecord(file, sum, length))
+            break;
+        records.push_back(scratch.Clone());
+        start = file.Tell();
+    }
+    // A well-formed file ends with the checksum and nothing after it, so the read that
+    // failed started 4 bytes before the end and took the checksum for a name length.
+    const bool whole = length == sum && start + 4 == bytes.size();
+    const bool checksumWrong = !whole && start + 4 == bytes.size();
+    size_t keep = records.size();
+    if (!whole)
+        keep = !checksumWrong && CutAt(bytes, start, scratch) ? records.size() : confirmed;
+    for (size_t i = 0; i < keep; ++i)
+        InsertEntry(*records[i], false);
+    return whole;
+}
+
+bool PXHighScoreTable::LoadStream(PXFile& file, PXHighScore& scratch)
+{
+    const uint32_t size = file.GetSize();
+    const uint32_t at = file.Tell();
+    const uint32_t left = size > at ? size - at : 0;
+    if (left > MaxFileBytes) {
+        RemoveAll();
+        return false;
+    }
+    std::string bytes(left, '\0');
+    if (left > 0 && file.ReadBytes(left, &bytes[0]) != left) {
+        RemoveAll();
+        return false;
+    }
+    return LoadBytes(bytes, scratch);
+}
+
+PXScoreFileState PXHighScoreTable::ReadFileBytes(const std::string& path, std::string& bytes, std::string* why)
+{
+    bytes.clear();
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (status.type() == std::filesystem::file_type::not_found)
+        return PXScoreFileState::Missing;
+    if (ec || status.type() != std::filesystem::file_type::regular) {
+        if (why != nullptr)
+            *why = ec ? ec.message() : "it is not a regular file";
+        return PXScoreFileState::Refused;
+    }
+    errno = 0;
+    std::FILE* handle = std::fopen(path.c_str(), "rb");
+    if (handle == nullptr) {
+        if (errno == ENOENT)
+            return PXScoreFileState::Missing;
+        if (why != nullptr)
+            *why = std::strerror(errno);
+        return PXScoreFileState::Refused;
+    }
+    char chunk[4096];
+    size_t got = 0;
+    while (bytes.size() <= MaxFileBytes && (got = std::fread(chunk, 1, sizeof chunk, handle)) > 0)
+        bytes.append(chunk, got);
+    const bool failed = std::ferror(handle) != 0;
+    std::fclose(handle);
+    if (failed) {
+        bytes.clear();
+        if (why != nullptr)
+            *why = "it cannot be read";
+        return PXScoreFileState::Refused;
+    }
+    if (bytes.size() > MaxFileBytes) {
+        bytes.resize(MaxFileBytes);
+        return PXScoreFileState::Damaged;
+    }
+    return PXScoreFileState::Whole;
+}
+
+PXScoreFileState PXHighScoreTable::LoadFile(const std::string& path, PXHighScore& scratch, std::string* why)
 {
     RemoveAll();
     if (path.empty())
-        return;
-    std::FILE* handle = std::fopen(path.c_str(), "rb");
-    if (!handle)
-        return;
-    {
-        PXFileLE file(handle);
-        LoadStream(file, scratch);
-    }
-    // A directory opens on some hosts but fails every read: the table stays empty.
-    if (std::ferror(handle))
-        RemoveAll();
-    std::fclose(handle);
+        return PXScoreFileState::Missing;
+    std::string bytes;
+    const PXScoreFileState state = ReadFileBytes(path, bytes, why);
+    if (state == PXScoreFileState::Missing || state == PXScoreFileState::Refused)
+        return state;
+    const bool whole = LoadBytes(bytes, scratch);
+    return whole && state == PXScoreFileState::Whole ? PXScoreFileState::Whole : PXScoreFileState::Damaged;
 }
 
 int PXHighScoreTable::SaveStream(PXFile& file) const
@@ -164,17 +268,34 @@ int PXHighScoreTable::SaveStream(PXFile& file) const
     return file.WriteUInt32(sum) == 4 ? 1 : 0;
 }
 
-int PXHighScoreTable::MergeFile(const std::string& path, PXHighScore& scratch)
+std::string PXHighScoreTable::SaveBytes() const
 {
-    PXHighScoreTable disk;
-    disk.LoadFile(path, scratch);
-    // Each entry here answers for at most one equal entry of the file, so a result that
-    // both copies hold once stays once and a result the file holds twice stays twice.
+    PXBuffer buffer;
+    if (!SaveStream(buffer))
+        return std::string();
+    return std::string(reinterpret_cast<const char*>(buffer.GetData()), buffer.Tell());
+}
+
+int PXHighScoreTable::SaveFile(const std::string& path, std::string* why) const
+{
+    const std::string bytes = SaveBytes();
+    if (bytes.empty()) {
+        if (why != nullptr)
+            *why = "the table could not be written out";
+        return 0;
+    }
+    return PXReplaceFile(path, bytes, why);
+}
+
+int PXHighScoreTable::AddMissing(const PXHighScoreTable& now, const PXHighScoreTable& known)
+{
+    // Each known entry answers for at most one equal entry of `now`, so a result both hold
+    // once stays once and a result `now` holds twice stays twice.
     std::vector<const PXHighScore*> unmatched;
-    for (const PXHighScore* e = m_first.get(); e; e = e->nextEntry.get())
+    for (const PXHighScore* e = known.First(); e; e = e->nextEntry.get())
         unmatched.push_back(e);
     std::vector<std::unique_ptr<PXHighScore>> missing;
-    for (const PXHighScore* d = disk.First(); d; d = d->nextEntry.get()) {
+    for (const PXHighScore* d = now.First(); d; d = d->nextEntry.get()) {
         auto match = std::find_if(unmatched.begin(), unmatched.end(),
                                   [d](const PXHighScore* e) { return e->SameResult(*d); });
         if (match != unmatched.end())
@@ -190,49 +311,16 @@ int PXHighScoreTable::MergeFile(const std::string& path, PXHighScore& scratch)
     return added;
 }
 
-// Moves `from` over `to`. Some hosts (Windows) refuse to rename onto an existing file;
-// there the old file steps aside first and comes back if the move still fails.
-static bool ReplaceFile(const std::string& from, const std::string& to)
+int PXHighScoreTable::MergeFile(const std::string& path, PXHighScore& scratch)
 {
-    if (std::rename(from.c_str(), to.c_str()) == 0)
-        return true;
-    // Only a file is replaced; anything else in its place stays.
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(to, ec))
-        return false;
-    const std::string aside = to + ".old";
-    std::remove(aside.c_str());
-    if (std::rename(to.c_str(), aside.c_str()) != 0)
-        return false;
-    if (std::rename(from.c_str(), to.c_str()) != 0) {
-        std::rename(aside.c_str(), to.c_str());
-        return false;
-    }
-    std::remove(aside.c_str());
-    return true;
+    PXHighScoreTable disk;
+    disk.LoadFile(path, scratch);
+    return AddMissing(disk, *this);
 }
 
-int PXHighScoreTable::SaveFile(const std::string& path) const
+void PXHighScoreTable::CopyFrom(const PXHighScoreTable& other)
 {
-    if (path.empty())
-        return 0;
-    const std::string temporary = path + ".tmp";
-    std::FILE* handle = std::fopen(temporary.c_str(), "wb");
-    if (!handle)
-        return 0;
-    int written;
-    {
-        PXFileLE file(handle);
-        written = SaveStream(file);
-    }
-    // A full disk may only show when the buffer is flushed or the file closed.
-    if (std::fflush(handle) != 0 || std::ferror(handle))
-        written = 0;
-    if (std::fclose(handle) != 0)
-        written = 0;
-    if (!written || !ReplaceFile(temporary, path)) {
-        std::remove(temporary.c_str());
-        return 0;
-    }
-    return 1;
+    RemoveAll();
+    for (const PXHighScore* e = other.First(); e; e = e->nextEntry.get())
+        InsertEntry(*e, false);
 }

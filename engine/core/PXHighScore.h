@@ -40,10 +40,20 @@ public:
     std::unique_ptr<PXHighScore> nextEntry;
 };
 
+// What reading a score file found.
+enum class PXScoreFileState {
+    Missing,  // no file: an empty table
+    Whole,    // a well-formed file
+    Damaged,  // bytes that are not a whole score file (cut short, changed, too long)
+    Refused,  // not a regular file, or it cannot be read: it must be left as it is
+};
+
 // The ten best results, highest first; equal scores keep their order of arrival.
 class PXHighScoreTable {
 public:
     static constexpr int MaxEntries = 10;
+    // Ten records of the longest names take under 3 KiB: anything much bigger is not ours.
+    static constexpr uint32_t MaxFileBytes = 64 * 1024;
 
     PXHighScoreTable() = default;
     PXHighScoreTable(const PXHighScoreTable&) = delete;
@@ -60,20 +70,39 @@ public:
     PXHighScore* EntryAt(int index) const;
     PXHighScore* First() const { return m_first.get(); }
 
-    // Replaces the table with the file's entries, read through scratch. A file that is
-    // missing, unreadable, truncated or fails its checksum leaves the table empty.
-    void LoadFile(const std::string& path, PXHighScore& scratch);
-    // The same over an open stream that holds exactly one score file.
-    void LoadStream(PXFile& file, PXHighScore& scratch);
-    // Writes the table to a temporary file beside path and renames it over path, so the
-    // old file survives any failure. 1 saved, 0 not saved.
-    int SaveFile(const std::string& path) const;
-    // The records and the checksum; 0 when the stream did not take every byte.
+    // Replaces the table with the entries of one score file's bytes, read through scratch.
+    // True for a whole file. For a damaged one, false, and the table keeps what can be
+    // trusted: the records a checksum in place confirms (bytes were added after it), or every
+    // record read in full before the file ends early (a cut changes nothing before it); none
+    // when the checksum at the end does not match, since any record may be the changed one.
+    bool LoadBytes(const std::string& bytes, PXHighScore& scratch);
+    // The same over the rest of an open stream.
+    bool LoadStream(PXFile& file, PXHighScore& scratch);
+    // Reads the file at path into the table as LoadBytes does. Missing and Refused leave the
+    // table empty; `why` (when given) says why a file was refused.
+    PXScoreFileState LoadFile(const std::string& path, PXHighScore& scratch, std::string* why = nullptr);
+    // The whole file at path into bytes, when it is a regular file that can be read. The
+    // type is checked before the file is opened, so a FIFO or a device never blocks. A file
+    // over MaxFileBytes gives its first MaxFileBytes and Damaged.
+    static PXScoreFileState ReadFileBytes(const std::string& path, std::string& bytes, std::string* why = nullptr);
+
+    // The records and the checksum, as the file holds them.
+    std::string SaveBytes() const;
+    // The same into a stream; 0 when the stream did not take every byte.
     int SaveStream(PXFile& file) const;
+    // Replaces the file at path with the table's bytes through PXReplaceFile: durable, and
+    // the old file survives any failure. 1 saved, 0 not (`why` says why).
+    int SaveFile(const std::string& path, std::string* why = nullptr) const;
+
+    // Adds the entries of `now` that `known` lacks, matched one for one (a result `known`
+    // holds once answers for one equal entry of `now`). The new marks stay where they are.
+    // `known` may be this table. Returns how many entries were added.
+    int AddMissing(const PXHighScoreTable& now, const PXHighScoreTable& known);
     // Adds the entries the file holds now that this table lacks (another running copy of
-    // the game may have written them), so saving afterwards loses neither side's results.
-    // The new marks stay where they are. Returns how many entries were added.
+    // the game may have written them). Returns how many entries were added.
     int MergeFile(const std::string& path, PXHighScore& scratch);
+    // A copy of every entry, marks left out.
+    void CopyFrom(const PXHighScoreTable& other);
 
 private:
     // Links an entry into its place; marks on other entries are left alone.

@@ -57,6 +57,12 @@ PXEntityHighScoreSceneType::PXEntityHighScoreSceneType(const PXDefinitionBlock* 
     m_hourglass = AddSlot("Hourglass", *block);
 }
 
+PXHighScore* PXEntityHighScoreSceneType::NewHighScoreEntry() const
+{
+    PXHighScore* waiting = GetNewHighScore();
+    return waiting != nullptr ? g_highScores.InsertEntry(*waiting, true) : nullptr;
+}
+
 std::unique_ptr<PXEntityBase> PXEntityHighScoreSceneType::CreateEntity()
 {
     return std::make_unique<PXEntityHighScoreScene>(this);
@@ -66,8 +72,8 @@ PXEntityHighScoreScene::PXEntityHighScoreScene(PXEntityHighScoreSceneType* type)
 {
     SetText(type->GetNameEntryText(), "");
     SetText(type->GetPromptText(), "");
-    if (PXHighScore* waiting = type->GetNewHighScore()) {
-        m_storedEntry = g_highScores.InsertEntry(*waiting, true);
+    if (type->GetNewHighScore() != nullptr) {
+        m_storedEntry = type->NewHighScoreEntry();
         if (m_storedEntry != nullptr) {
             m_highlightRow = g_highScores.IndexOfNew();
             m_nameEntryActive = true;

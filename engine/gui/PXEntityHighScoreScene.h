@@ -1,9 +1,9 @@
-// The base of a high-score screen. Built while a new score waits, it enters that score into
-// g_highScores, remembers the row it took and opens the name-entry dialog ("scoreinputbox",
-// else "inputbox"); when the entry ends, the typed name (at most 32 characters, "QMS" for
-// none) goes into the table entry and becomes g_lastHighScoreName, and the table is saved
-// at once. The type reads the
-// records of a ten-row table; a game subclass fills the rows.
+// The base of a high-score screen. Built while a new score waits, it finds (or enters) that
+// score in g_highScores, remembers the row it took and opens the name-entry dialog
+// ("scoreinputbox", else "inputbox"); when the entry ends, the typed name (at most 32
+// characters, "QMS" for none) goes into the table entry and becomes g_lastHighScoreName, and
+// the table is saved at once. The type reads the records of a ten-row table; a game subclass
+// fills the rows.
 //
 // The engine does not know where the game keeps the waiting score: the type's
 // GetNewHighScore / ConsumeNewHighScore answer that (none in the engine itself).
@@ -29,6 +29,10 @@ public:
     // The result waiting to be entered, or none; consuming deletes it.
     virtual PXHighScore* GetNewHighScore() const { return nullptr; }
     virtual void ConsumeNewHighScore() const {}
+    // The entry of g_highScores the waiting result holds, or none when it did not make the
+    // table. Here the result is entered now, marked as new; a game that enters it when the
+    // game ends (so a close before this screen keeps it) finds it by its mark instead.
+    virtual PXHighScore* NewHighScoreEntry() const;
     // Writes g_highScores where the game keeps it, once a new entry's name is settled, so a
     // crash later loses nothing. The engine keeps no file.
     virtual void SaveHighScores() const {}

@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "engine/core/PXLog.h"
+#include "engine/files/PXReplaceFile.h"
 
 namespace {
 
@@ -178,29 +179,6 @@ bool ReadWholeFile(const std::string& path, std::string& out, bool& exists)
     return ok;
 }
 
-bool WriteAll(int fd, const std::string& bytes)
-{
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote <= 0)
-            return false;
-        done += static_cast<size_t>(wrote);
-    }
-    return true;
-}
-
-void SyncFolder(const std::string& folder)
-{
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 }  // namespace
 
 PXPosixSettingsManager::PXPosixSettingsManager(std::string company, std::string game)
@@ -327,23 +305,9 @@ bool PXPosixSettingsManager::SaveValues(const Values& values) const
         bytes += value.isText ? Escape(value.text) : std::to_string(value.number);
         bytes += "\n";
     }
-    // Written beside the old file and renamed over it, so a crash or a full disk leaves
-    // either the old values or the new ones, never a mix.
-    std::string temp = m_openFolder + "/" + TempFileName;
-    std::string target = m_openFolder + "/" + ValuesFileName;
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok)
-        ok = ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    SyncFolder(m_openFolder);
-    return true;
+    // Replaced as a whole, so a crash or a full disk leaves either the old values or the
+    // new ones, never a mix; a linked values file keeps its link.
+    return PXReplaceFile(m_openFolder + "/" + ValuesFileName, bytes) == 1;
 }
 
 bool PXPosixSettingsManager::FindValue(const std::string& name, Value& out) const

@@ -33,6 +33,10 @@ TEST(EndToEnd, WindowModesAndOrderlyShutdown) { ExpectScriptPasses("window_modes
 
 TEST(EndToEnd, PlayerGoesThroughEveryScreenLosesAGameAndKeepsTheScore) { ExpectScriptPasses("playthrough.sh"); }
 
+TEST(EndToEnd, DamagedScoreFileIsKeptAsideAndItsEntriesStay) { ExpectScriptPasses("damaged_scores.sh"); }
+
+TEST(EndToEnd, ClosingAtTheGameOverBoxKeepsTheResult) { ExpectScriptPasses("close_at_game_over.sh"); }
+
 TEST(EndToEnd, NameWithAnAccentedLetterIsTypedShownAndKept) { ExpectScriptPasses("accented_name.sh"); }
 
 TEST(EndToEnd, KeyboardAloneReachesEveryScreenAndQuits) { ExpectScriptPasses("keyboard_only.sh"); }

@@ -118,7 +118,7 @@ TEST_F(HighScoreSceneTest, NameEntryDialogStoresTheTypedName)
         AddEntry(1000, 9, 3, "Top");
         AddEntry(100, 1, 1, "Low");
         g_lastHighScoreName = "Alice";
-        g_newHighScore = std::make_unique<SFHighScore>(500, 3, 2, "Alice");
+        EnterNewHighScore(std::make_unique<SFHighScore>(500, 3, 2, "Alice"));
 
         std::unique_ptr<SFEntityHighScoreMenuScene> scene = MakeScene();
         ASSERT_NE(nullptr, scene);
@@ -173,7 +173,7 @@ TEST_F(HighScoreSceneTest, WithoutTheDialogTheScreenEndsTheEntry)
         SCOPED_TRACE(c.what);
         g_highScores.RemoveAll();
         g_lastHighScoreName = "old";
-        g_newHighScore = std::make_unique<SFHighScore>(500, 3, 2, "Carol");
+        EnterNewHighScore(std::make_unique<SFHighScore>(500, 3, 2, "Carol"));
         std::unique_ptr<SFEntityHighScoreMenuScene> scene = MakeScene();
         scene->Update(16.0f);
         EXPECT_EQ(0u, scene->GetDialogCount());
@@ -197,39 +197,52 @@ TEST_F(HighScoreSceneTest, WithoutTheDialogTheScreenEndsTheEntry)
     }
 }
 
-// A settled name is on disk at once, so a crash before shut-down keeps it; the save takes in
-// what another running copy wrote meanwhile, and the arrow follows the entry to its row.
+// The result is on disk from the game's end under the last name, and the settled name
+// replaces that entry at once, so a crash at any point keeps it; the save takes in what
+// another running copy wrote meanwhile without bringing back the old name, and the arrow
+// follows the entry to its row.
 TEST_F(HighScoreSceneTest, ASettledNameIsSavedAtOnce)
 {
+    DefineNameEntryDialog();
     TempDir dir;
     FakeSettingsManager settings(dir.Path().string() + "/");
     g_settings = &settings;
     const std::string path = HighScoreFilePath();
     AddEntry(1000, 9, 3, "Top");
     ASSERT_EQ(1, g_highScores.SaveFile(path));
+    LoadHighScores();
+    const auto namesOnDisk = [&path] {
+        PXHighScoreTable saved;
+        SFHighScore scratch;
+        saved.LoadFile(path, scratch);
+        std::vector<std::string> names;
+        for (const PXHighScore* e = saved.First(); e; e = e->nextEntry.get())
+            names.push_back(e->name);
+        return names;
+    };
+
+    EnterNewHighScore(std::make_unique<SFHighScore>(500, 3, 2, "Alice"));
+    EXPECT_EQ(namesOnDisk(), (std::vector<std::string>{"Top", "Alice"}));
     PXHighScoreTable other;
     SFHighScore scratch;
     other.LoadFile(path, scratch);
     other.InsertEntry(SFHighScore(800, 7, 1, "Other"), true);
     ASSERT_EQ(1, other.SaveFile(path));
 
-    g_newHighScore = std::make_unique<SFHighScore>(500, 3, 2, "Alice");
     std::unique_ptr<SFEntityHighScoreMenuScene> scene = MakeScene();
+    scene->Update(16.0f);
     scene->Update(16.0f);
     ASSERT_TRUE(scene->IsNameEntryActive());
     EXPECT_EQ(1, scene->GetHighlightRow());
-    scene->OnKeyDown(KeyReturn);
+    for (int key : {int('B'), int('o'), int('b'), int(KeyReturn)}) {
+        scene->OnKeyDown(key);
+    }
 
-    PXHighScoreTable saved;
-    saved.LoadFile(path, scratch);
-    std::vector<std::string> names;
-    for (const PXHighScore* e = saved.First(); e; e = e->nextEntry.get())
-        names.push_back(e->name);
-    EXPECT_EQ(names, (std::vector<std::string>{"Top", "Other", "Alice"}));
+    EXPECT_EQ(namesOnDisk(), (std::vector<std::string>{"Top", "Other", "Bob"}));
     EXPECT_EQ(3, g_highScores.Count());
     EXPECT_EQ(2, scene->GetHighlightRow());
     ASSERT_NE(nullptr, scene->GetStoredEntry());
-    EXPECT_EQ("Alice", scene->GetStoredEntry()->name);
+    EXPECT_EQ("Bob", scene->GetStoredEntry()->name);
     EXPECT_EQ(-1, g_highScores.IndexOfNew());
     scene->Update(16.0f);
     EXPECT_EQ(227 + 2 * 15, ArrowAt(*scene).y);
@@ -241,7 +254,7 @@ TEST_F(HighScoreSceneTest, AScoreBelowTheTableOpensNothing)
     for (int i = 0; i < 10; ++i) {
         AddEntry(1000, 5, 1, "P" + std::to_string(i));
     }
-    g_newHighScore = std::make_unique<SFHighScore>(5, 1, 1, "Alice");
+    EnterNewHighScore(std::make_unique<SFHighScore>(5, 1, 1, "Alice"));
     std::unique_ptr<SFEntityHighScoreMenuScene> scene = MakeScene();
     scene->Update(16.0f);
     scene->Update(16.0f);
@@ -354,7 +367,7 @@ protected:
     {
         g_highScores.RemoveAll();
         g_lastHighScoreName = "Alice";
-        g_newHighScore = std::make_unique<SFHighScore>(500, 3, 2, "Alice");
+        EnterNewHighScore(std::make_unique<SFHighScore>(500, 3, 2, "Alice"));
         std::unique_ptr<SFEntityHighScoreMenuScene> scene = MakeScene();
         scene->Update(16.0f);
         scene->Update(16.0f);

@@ -5,7 +5,9 @@
 
 #include <map>
 
+#include "engine/core/PXHighScore.h"
 #include "engine/files/PXResourceCache.h"
+#include "game/SFHighScore.h"
 #include "tests/playscene/PlaySceneFixture.h"
 
 namespace playscene {
@@ -309,6 +311,16 @@ TEST_F(PlaySceneTest, GameOverPublishesTheScoreAndLeadsToTheHighScores)
     EXPECT_EQ(g_newHighScore->level, 1u);
     EXPECT_EQ(g_newHighScore->mode, 2u);
     EXPECT_EQ(g_newHighScore->name, "Tester");
+    // In the table, marked, and on disk under the last name before the box is answered: a
+    // close from here on keeps the result.
+    ASSERT_EQ(g_highScores.IndexOfNew(), 0);
+    EXPECT_EQ(g_highScores.First()->name, "Tester");
+    PXHighScoreTable saved;
+    SFHighScore scratch;
+    EXPECT_EQ(saved.LoadFile(dir.Folder() + "Scores.sfs", scratch), PXScoreFileState::Whole);
+    ASSERT_EQ(saved.Count(), 1);
+    EXPECT_EQ(saved.First()->name, "Tester");
+    EXPECT_EQ(static_cast<SFHighScore*>(saved.First())->mode, 2u);
 
     TestMessageBox* box = FrontBox();
     ASSERT_NE(box, nullptr);

@@ -160,14 +160,21 @@ TEST_F(ScoresFileTest, LongestNameIsAccepted)
     EXPECT_EQ(m_table.EntryAt(0)->name.size(), 255u);
 }
 
-TEST_F(ScoresFileTest, EveryTruncationEmptiesTheTable)
+// A cut changes nothing before it: every record read in full stays, and the file counts as
+// damaged. A cut just after a name length cannot be told from a wrong checksum at the end,
+// which may have any record changed: nothing stays then.
+TEST_F(ScoresFileTest, ATruncatedFileKeepsTheRecordsBeforeTheCut)
 {
     const std::string good = TwoEntries();
     ASSERT_EQ(LoadBytes(good), 2);
-    // Length 0 is an empty file, which is an empty table anyway.
-    for (size_t cut = 1; cut < good.size(); ++cut) {
+    const size_t firstEnd = 4 + 3 + 8;
+    const size_t secondEnd = firstEnd + 4 + 3 + 8;
+    for (size_t cut = 0; cut < good.size(); ++cut) {
         SCOPED_TRACE(cut);
-        EXPECT_EQ(LoadBytes(good.substr(0, cut)), 0);
+        const int expected = cut < firstEnd || cut == firstEnd + 4 ? 0 : cut < secondEnd ? 1 : 2;
+        EXPECT_EQ(LoadBytes(good.substr(0, cut)), expected);
+        SFHighScore scratch;
+        EXPECT_FALSE(m_table.LoadBytes(good.substr(0, cut), scratch));
     }
 }
 
@@ -212,11 +219,49 @@ INSTANTIATE_TEST_SUITE_P(
         BadFileCase{"AbsurdNameLength", Word(0xFFFFFFFFu) + std::string(16, 'a')},
         BadFileCase{"EmptyNameRecordMidFile", Word(2) + "AB" + Word(1) + Word(1) + Word(0) + Word(2) + "CD" +
                                                   Word(1) + Word(1) + Word(8)},
-        BadFileCase{"BytesAfterTheChecksum",
-                    WithChecksum(Word(2) + "AB" + Word(100) + Word(3), 105) + "junk"},
-        BadFileCase{"ShortChecksum", Word(2) + "AB" + Word(100) + Word(3) + std::string("\x6b\x00", 2)},
         BadFileCase{"Garbage", std::string("not a score file at all")}),
     [](const ::testing::TestParamInfo<BadFileCase>& info) { return std::string(info.param.label); });
+
+struct DamagedFileCase {
+    const char* label;
+    std::string bytes;
+    int kept;
+};
+
+class DamagedScoresFileTest : public ScoresFileTest, public ::testing::WithParamInterface<DamagedFileCase> {};
+
+// Damage after a checksum that matches leaves every record it confirms; a cut leaves the
+// records before it; anything else leaves nothing.
+TEST_P(DamagedScoresFileTest, KeepsWhatCanBeTrusted)
+{
+    EXPECT_EQ(LoadBytes(GetParam().bytes), GetParam().kept);
+    SFHighScore scratch;
+    EXPECT_FALSE(m_table.LoadBytes(GetParam().bytes, scratch));
+    EXPECT_EQ(m_table.LoadFile(ScoresPath(), scratch), PXScoreFileState::Damaged);
+    EXPECT_EQ(m_table.Count(), GetParam().kept);
+}
+
+std::string TwoEntriesThen(const std::string& extra)
+{
+    uint32_t sum = 0;
+    std::string bytes = Record("Zed", 500, (1u << 30) | 9, sum);
+    bytes += Record("Amy", 70, (3u << 30) | 2, sum);
+    return bytes + Word(sum) + extra;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damaged, DamagedScoresFileTest,
+    ::testing::Values(
+        DamagedFileCase{"OneStrayByte", TwoEntriesThen(std::string(1, '\0')), 2},
+        DamagedFileCase{"BytesAfterTheChecksum",
+                        WithChecksum(Word(2) + "AB" + Word(100) + Word(3), 105) + "junk", 1},
+        DamagedFileCase{"ShortChecksum", Word(2) + "AB" + Word(100) + Word(3) + std::string("\x6b\x00", 2), 1},
+        DamagedFileCase{"TruncatedEntry", TwoEntriesThen("").substr(0, 15 + 9), 1},
+        DamagedFileCase{"NotAScoreFile", std::string("PK\x03\x04 an archive, not scores"), 0},
+        DamagedFileCase{"WrongChecksumAfterRecords", TwoEntriesThen("").substr(0, 30) + Word(7), 0},
+        DamagedFileCase{"Empty", std::string(), 0},
+        DamagedFileCase{"LargerThanAnyScoreFile", TwoEntriesThen(std::string(70000, 'x')), 2}),
+    [](const ::testing::TestParamInfo<DamagedFileCase>& info) { return std::string(info.param.label); });
 
 TEST_F(ScoresFileTest, MissingDirectoryOrEmptyPathGivesAnEmptyTable)
 {
