@@ -1,6 +1,6 @@
 // The player's options in the game object: read at start over config.cfg's machine
 // defaults and applied before the first song, and saved the frame after a change (the
-// options and any change of the play bindings).
+// options and any change of the play bindings), once, and only what changed.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,7 +10,9 @@
 #include "engine/core/PXInputMap.h"
 #include "engine/sound/PXDeviceSoundManager.h"
 #include "engine/sound/PXRecordingAudioDevice.h"
+#include "platform/posix/PXPosixSettingsManager.h"
 #include "tests/spine/SpineFixture.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/WaveBuilder.h"
 
 namespace {
@@ -48,10 +50,11 @@ protected:
         g_game = &game;
         ASSERT_EQ(game.Initialise(), 1);
     }
-    void Frame()
+    void Frame() { Frame(game); }
+    void Frame(SFGame& which)
     {
         queue.Push(EventTick, 160);
-        game.RunFrame(queue);
+        which.RunFrame(queue);
     }
     void StoreInt(const char* name, int32_t value)
     {
@@ -179,7 +182,8 @@ TEST_F(GameOptionsTest, ChangesAreSavedTheNextFrame)
     Frame();
     EXPECT_EQ(StoredInt("Music Volume"), 30);
     EXPECT_EQ(StoredInt("Key Repeat Delay"), 85);
-    EXPECT_EQ(StoredText("Keys Turn"), "32,256,0");
+    EXPECT_EQ(settings.SetNames(), (std::vector<std::string>{"Music Volume", "Key Repeat Delay"}))
+        << "only what changed is written";
 
     // A binding the screen changes in the map is saved too.
     ASSERT_TRUE(g_inputMap.BindKey(Play, Action::Turn, 2, 'k'));
@@ -194,13 +198,46 @@ TEST_F(GameOptionsTest, ChangesAreSavedTheNextFrame)
     EXPECT_EQ(StoredText("Keys Turn"), "32,256,0");
     EXPECT_EQ(g_keyRepeatDelay, 120);
 
-    // A value the player put back by hand before the frame is still written.
+    // A value this copy changed and put back within the frame is not written: what another
+    // writer stored meanwhile stays.
     game.GetOptions().effectsVolume = 10;
     game.ApplyOptions();
     game.GetOptions().effectsVolume = 100;
     StoreInt("Effects Volume", 55);
     Frame();
-    EXPECT_EQ(StoredInt("Effects Volume"), 100);
+    EXPECT_EQ(StoredInt("Effects Volume"), 55);
+}
+
+TEST_F(GameOptionsTest, EachChangeIsOneCommitAndAnUnchangedQuitWritesNothing)
+{
+    Start();
+    Frame();
+    game.Shutdown();
+    g_game = nullptr;
+    EXPECT_EQ(settings.Commits(), 0) << "a start that changed nothing writes nothing";
+
+    TestGame second;
+    g_game = &second;
+    ASSERT_EQ(second.Initialise(), 1);
+    // One step of the music slider, as the options screen makes it.
+    second.GetOptions().musicVolume = 95;
+    second.ApplyOptions();
+    Frame(second);
+    EXPECT_EQ(settings.Commits(), 1);
+    // A drag: several steps within one frame, then frames without a change.
+    for (int32_t volume : {90, 85, 80}) {
+        second.GetOptions().musicVolume = volume;
+        second.ApplyOptions();
+    }
+    ASSERT_TRUE(g_inputMap.BindKey(Play, Action::Drop, 2, 'k'));
+    Frame(second);
+    Frame(second);
+    EXPECT_EQ(settings.Commits(), 2);
+    EXPECT_EQ(StoredInt("Music Volume"), 80);
+    EXPECT_EQ(StoredText("Keys Drop"), "257,0,107");
+    second.Shutdown();
+    g_game = nullptr;
+    EXPECT_EQ(settings.Commits(), 2) << "everything was written already";
 }
 
 TEST_F(GameOptionsTest, ShutdownWritesTheOptionsAndBindings)
@@ -212,7 +249,51 @@ TEST_F(GameOptionsTest, ShutdownWritesTheOptionsAndBindings)
     g_game = nullptr;
     EXPECT_EQ(StoredInt("Effects Volume"), 45);
     EXPECT_EQ(StoredText("Pad Pause"), "6,4");
-    EXPECT_EQ(StoredText("Keys Left"), "259,0,0");
+    EXPECT_EQ(StoredText("Keys Left"), "(none)") << "an unchanged binding is not written";
+    EXPECT_EQ(settings.Commits(), 1);
+}
+
+TEST_F(GameOptionsTest, AQuitKeepsWhatAnotherCopyChangedMeanwhile)
+{
+    // Both copies on one file store, as two running games of one player.
+    TempDir home;
+    const ScopedEnv config("XDG_CONFIG_HOME", (home.Folder() + "config").c_str());
+    const ScopedEnv data("XDG_DATA_HOME", (home.Folder() + "data").c_str());
+    PXPosixSettingsManager file("Quillmoor", "Shardfall");
+    PXPosixSettingsManager other("Quillmoor", "Shardfall");
+    other.OpenGameKey();
+    other.SetInt("Effects Volume", 70);
+    other.SetInt("Swap Controls", 0);
+    g_settings = &file;
+    Start();
+    game.GetOptions().musicVolume = 40;
+    game.ApplyOptions();
+    Frame();
+    // The other copy changes other values after this one started, and the player edits the
+    // file by hand.
+    other.OpenGameKey();
+    other.SetInt("Effects Volume", 20);
+    other.SetInt("Swap Controls", 1);
+    other.SetString("Keys Drop", "100,0,0");
+    game.GetOptions().keyRepeatDelay = 60;
+    game.Shutdown();
+    g_game = nullptr;
+
+    int32_t number = -1;
+    std::string text;
+    other.OpenGameKey();
+    EXPECT_EQ(other.GetInt("Music Volume", number), 1);
+    EXPECT_EQ(number, 40);
+    EXPECT_EQ(other.GetInt("Key Repeat Delay", number), 1);
+    EXPECT_EQ(number, 60);
+    EXPECT_EQ(other.GetInt("Effects Volume", number), 1);
+    EXPECT_EQ(number, 20);
+    EXPECT_EQ(other.GetInt("Swap Controls", number), 1);
+    EXPECT_EQ(number, 1);
+    EXPECT_EQ(other.GetString("Keys Drop", text), 1);
+    EXPECT_EQ(text, "100,0,0");
+    EXPECT_EQ(file.GetFilesWritten(), 2u) << "one file write per frame that changed something";
+    g_settings = &settings;
 }
 
 }  // namespace
