@@ -43,7 +43,7 @@ private:
 // Re-seeds the shared random generator.
 std::string HighScoreCheckCode(const std::string& text, uint32_t offset);
 
-// "Scores.sfs" in the shared data folder; empty without a settings store.
+// "Scores.sfs" in the shared data folder; empty without a settings store or a data folder.
 std::string HighScoreFilePath();
 // Writes g_highScores to "Scores.sfs" (atomically) after taking in the entries another
 // running copy of the game wrote there meanwhile. 1 saved, 0 not.

@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,18 +25,6 @@ constexpr const char* NumberTag = "u32";
 constexpr const char* TextTag = "str";
 // A values file bigger than this is not ours: it reads as damaged instead of being loaded.
 constexpr size_t MaxValuesFileSize = 1024 * 1024;
-
-// An absolute folder from the environment, or $HOME + fallback, or "" with neither.
-std::string XdgBase(const char* variable, const char* fallback)
-{
-    const char* value = std::getenv(variable);
-    if (value && value[0] == '/')
-        return value;
-    const char* home = std::getenv("HOME");
-    if (home && home[0] != '\0')
-        return std::string(home) + "/" + fallback;
-    return "";
-}
 
 // Creates every missing folder of `path`; an existing folder counts as success.
 bool MakeFolders(const std::string& path)
@@ -249,6 +238,42 @@ void SyncFolder(const std::string& folder)
 }
 
 }  // namespace
+
+std::string PXPosixSettingsManager::AccountHome()
+{
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 && size < 1024 * 1024 ? static_cast<size_t>(size) : 16384);
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    while (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE &&
+           buffer.size() < 1024 * 1024)
+        buffer.resize(buffer.size() * 2);
+    if (!found || !found->pw_dir || found->pw_dir[0] != '/')
+        return "";
+    return found->pw_dir;
+}
+
+std::string PXPosixSettingsManager::HomeFolder() const
+{
+    const char* home = std::getenv("HOME");
+    if (home && home[0] != '\0')
+        return home;
+    return AccountHomeFolder();
+}
+
+std::string PXPosixSettingsManager::AccountHomeFolder() const
+{
+    return AccountHome();
+}
+
+std::string PXPosixSettingsManager::XdgBase(const char* variable, const char* fallback) const
+{
+    const char* value = std::getenv(variable);
+    if (value && value[0] == '/')
+        return value;
+    std::string home = HomeFolder();
+    return home.empty() ? "" : home + "/" + fallback;
+}
 
 PXPosixSettingsManager::PXPosixSettingsManager(std::string company, std::string game)
     : PXKeyedSettingsManager(std::move(company), std::move(game))
@@ -531,10 +556,13 @@ int PXPosixSettingsManager::DeleteSubKey(const std::string& name)
 
 std::string PXPosixSettingsManager::DataFolder(const std::string& sub) const
 {
-    std::string path = DataFolderPath(XdgBase("XDG_DATA_HOME", ".local/share"), sub);
+    // Without a home there is no data folder: nothing is written into the working folder.
+    const std::string base = XdgBase("XDG_DATA_HOME", ".local/share");
+    if (base.empty())
+        return "";
+    std::string path = DataFolderPath(base, sub);
     // A folder that cannot be made is still returned; the caller's open fails there.
-    if (!path.empty())
-        MakeFolders(path);
+    MakeFolders(path);
     return path;
 }
 

@@ -1,6 +1,8 @@
 // The settings store on a POSIX host: every key is a folder under $XDG_CONFIG_HOME (or
 // ~/.config), its values one text file of typed lines, its sub-keys sub-folders. The
-// machine root is a second tree beside the user's. Data folders live under $XDG_DATA_HOME.
+// machine root is a second tree beside the user's. Data folders live under $XDG_DATA_HOME
+// (or ~/.local/share). The home is $HOME, else the password database's; with none, no key
+// opens and the data folders are "".
 //
 // values.txt: the line "PXSettings 1", then one line per value, "u32<TAB>name<TAB>decimal"
 // or "str<TAB>name<TAB>text", every line ended by LF. Names and texts escape backslash,
@@ -43,7 +45,7 @@ public:
     int ListSubKeys(std::vector<std::string>& out) override;
     // 1 only when the sub-key existed and was removed with everything in it.
     int DeleteSubKey(const std::string& name) override;
-    // Both are the same folder under $XDG_DATA_HOME.
+    // Both are the same folder under $XDG_DATA_HOME; "" when no home is known.
     std::string GetUserDataFolder(const std::string& sub) override;
     std::string GetSharedDataFolder(const std::string& sub) override;
     virtual Root SetRootKey(Root root);
@@ -53,6 +55,12 @@ public:
     // How many times a values file was replaced (one per set outside a batch, one per key
     // folder per commit): what a change costs in writes and fsyncs.
     uint64_t GetFilesWritten() const { return m_filesWritten; }
+    // This user's home folder in the password database, "" when it has none.
+    static std::string AccountHome();
+
+protected:
+    // Where the home comes from when $HOME is unset or empty: AccountHome.
+    virtual std::string AccountHomeFolder() const;
 
 private:
     struct Value {
@@ -76,6 +84,10 @@ private:
     bool WriteNumber(const std::string& name, int32_t value) override;
     bool WriteText(const std::string& name, const std::string& value) override;
 
+    // $HOME, or AccountHomeFolder when it is unset or empty.
+    std::string HomeFolder() const;
+    // An absolute folder from the environment, or the home + fallback, or "" with neither.
+    std::string XdgBase(const char* variable, const char* fallback) const;
     // The data folder "<XDG data>/<company>/<game>/<sub>/", created when missing.
     std::string DataFolder(const std::string& sub) const;
     // Reads the values file; a missing file is empty, one that cannot be read is logged and

@@ -2,7 +2,9 @@
 // damaged files, and the XDG data folders. Every test points XDG_* and HOME at a TempDir.
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +17,8 @@
 #include <vector>
 
 #include "engine/core/PXGlobals.h"
+#include "engine/core/PXLog.h"
+#include "game/SFHighScore.h"
 #include "platform/posix/PXPosixSettingsManager.h"
 #include "tests/support/FakeSettingsManager.h"
 #include "tests/support/TempDir.h"
@@ -153,13 +157,6 @@ TEST_F(SettingsTest, ConfigFolderFallsBackToHome)
         ASSERT_EQ(store.SetInt("A", 1), 1);
         EXPECT_TRUE(Exists("home/.config/Software/Quillmoor/Shardfall/values.txt")) << xdg;
     }
-    unsetenv("XDG_CONFIG_HOME");
-    unsetenv("HOME");
-    EXPECT_EQ(store.OpenGameKey(), 0);
-    int32_t value = 9;
-    EXPECT_EQ(store.SetInt("A", 1), 0);
-    EXPECT_EQ(store.GetInt("A", value), 0);
-    EXPECT_EQ(value, 9);
 }
 
 TEST_F(SettingsTest, SubKeysAreFoldersThatCanBeListedAndDeleted)
@@ -385,10 +382,71 @@ TEST_F(SettingsTest, DataFolderFallbacks)
     setenv("XDG_DATA_HOME", (dir.Path() / "blocked").c_str(), 1);
     EXPECT_EQ(store.GetUserDataFolder(""), (dir.Path() / "blocked").string() + "/Quillmoor/Shardfall/");
 
-    // With no base at all the sub-folder alone is relative to the working directory.
+}
+
+// A store whose password-database home the test chooses ("" for none).
+class AccountStore : public PXPosixSettingsManager {
+public:
+    explicit AccountStore(std::string home) : PXPosixSettingsManager("Quillmoor", "Shardfall"), m_home(std::move(home))
+    {
+    }
+
+protected:
+    std::string AccountHomeFolder() const override { return m_home; }
+
+private:
+    std::string m_home;
+};
+
+TEST_F(SettingsTest, WithoutHomeTheHomeComesFromThePasswordDatabase)
+{
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("XDG_DATA_HOME");
+    const std::string account = (dir.Path() / "account").string();
+    for (const char* home : {static_cast<const char*>(nullptr), ""}) {
+        if (home != nullptr)
+            setenv("HOME", home, 1);
+        else
+            unsetenv("HOME");
+        AccountStore homeless(account);
+        EXPECT_EQ(homeless.GetUserDataFolder(""), account + "/.local/share/Quillmoor/Shardfall/");
+        ASSERT_EQ(homeless.OpenGameKey(), 1);
+        EXPECT_EQ(homeless.SetInt("A", 1), 1);
+        EXPECT_TRUE(Exists("account/.config/Software/Quillmoor/Shardfall/values.txt"));
+    }
+    // The real lookup: this user's entry, without touching anything in that folder.
+    const struct passwd* entry = ::getpwuid(::getuid());
+    if (entry != nullptr && entry->pw_dir != nullptr && entry->pw_dir[0] == '/') {
+        EXPECT_EQ(PXPosixSettingsManager::AccountHome(), entry->pw_dir);
+    }
+}
+
+TEST_F(SettingsTest, WithNoHomeAtAllNothingIsWritten)
+{
+    unsetenv("XDG_CONFIG_HOME");
     unsetenv("XDG_DATA_HOME");
     unsetenv("HOME");
-    EXPECT_EQ(store.GetUserDataFolder(""), "");
+    AccountStore homeless("");
+    const std::filesystem::path work = dir.Path() / "work";
+    std::filesystem::create_directories(work);
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(work);
+    EXPECT_EQ(homeless.OpenGameKey(), 0);
+    int32_t value = 9;
+    EXPECT_EQ(homeless.SetInt("A", 1), 0);
+    EXPECT_EQ(homeless.GetInt("A", value), 0);
+    EXPECT_EQ(value, 9);
+    EXPECT_EQ(homeless.GetUserDataFolder(""), "");
+    EXPECT_EQ(homeless.GetSharedDataFolder("Replays"), "");
+    g_settings = &homeless;
+    EXPECT_EQ(HighScoreFilePath(), "");
+    EXPECT_EQ(StoreHighScores(), 0);
+    ::testing::internal::CaptureStderr();
+    LogF("to stderr");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "to stderr\r\n");
+    g_settings = &logSink;
+    std::filesystem::current_path(before);
+    EXPECT_TRUE(std::filesystem::is_empty(work)) << "nothing lands in the working folder";
 }
 
 }  // namespace
