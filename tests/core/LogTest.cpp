@@ -2,7 +2,9 @@
 // stderr without a data folder; kept short by one rotation.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <chrono>
 #include <filesystem>
@@ -93,6 +95,7 @@ TEST_F(LogTest, WithoutADataFolderTheLinesGoToStderr)
     EXPECT_EQ(std::filesystem::exists("log.txt"), hadLog) << "nothing is written into the working folder";
 }
 
+#ifndef _WIN32
 TEST_F(LogTest, AFifoInPlaceOfTheLogIsLeftAlone)
 {
     const std::string fifo = dir.Folder() + "log.txt";
@@ -104,5 +107,6 @@ TEST_F(LogTest, AFifoInPlaceOfTheLogIsLeftAlone)
         FAIL() << "logging blocked on a FIFO";
     }
 }
+#endif
 
 }  // namespace

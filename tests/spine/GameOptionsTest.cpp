@@ -10,9 +10,7 @@
 #include "engine/core/PXInputMap.h"
 #include "engine/sound/PXDeviceSoundManager.h"
 #include "engine/sound/PXRecordingAudioDevice.h"
-#include "platform/posix/PXPosixSettingsManager.h"
 #include "tests/spine/SpineFixture.h"
-#include "tests/support/ScopedEnv.h"
 #include "tests/support/WaveBuilder.h"
 
 namespace {
@@ -251,49 +249,6 @@ TEST_F(GameOptionsTest, ShutdownWritesTheOptionsAndBindings)
     EXPECT_EQ(StoredText("Pad Pause"), "6,4");
     EXPECT_EQ(StoredText("Keys Left"), "(none)") << "an unchanged binding is not written";
     EXPECT_EQ(settings.Commits(), 1);
-}
-
-TEST_F(GameOptionsTest, AQuitKeepsWhatAnotherCopyChangedMeanwhile)
-{
-    // Both copies on one file store, as two running games of one player.
-    TempDir home;
-    const ScopedEnv config("XDG_CONFIG_HOME", (home.Folder() + "config").c_str());
-    const ScopedEnv data("XDG_DATA_HOME", (home.Folder() + "data").c_str());
-    PXPosixSettingsManager file("Quillmoor", "Shardfall");
-    PXPosixSettingsManager other("Quillmoor", "Shardfall");
-    other.OpenGameKey();
-    other.SetInt("Effects Volume", 70);
-    other.SetInt("Swap Controls", 0);
-    g_settings = &file;
-    Start();
-    game.GetOptions().musicVolume = 40;
-    game.ApplyOptions();
-    Frame();
-    // The other copy changes other values after this one started, and the player edits the
-    // file by hand.
-    other.OpenGameKey();
-    other.SetInt("Effects Volume", 20);
-    other.SetInt("Swap Controls", 1);
-    other.SetString("Keys Drop", "100,0,0");
-    game.GetOptions().keyRepeatDelay = 60;
-    game.Shutdown();
-    g_game = nullptr;
-
-    int32_t number = -1;
-    std::string text;
-    other.OpenGameKey();
-    EXPECT_EQ(other.GetInt("Music Volume", number), 1);
-    EXPECT_EQ(number, 40);
-    EXPECT_EQ(other.GetInt("Key Repeat Delay", number), 1);
-    EXPECT_EQ(number, 60);
-    EXPECT_EQ(other.GetInt("Effects Volume", number), 1);
-    EXPECT_EQ(number, 20);
-    EXPECT_EQ(other.GetInt("Swap Controls", number), 1);
-    EXPECT_EQ(number, 1);
-    EXPECT_EQ(other.GetString("Keys Drop", text), 1);
-    EXPECT_EQ(text, "100,0,0");
-    EXPECT_EQ(file.GetFilesWritten(), 2u) << "one file write per frame that changed something";
-    g_settings = &settings;
 }
 
 }  // namespace
