@@ -1,7 +1,7 @@
 // Fuzz target: any bytes as a real values.txt of the file-backed settings store. Whatever is
 // read must be written back so that a second read gives the same values and a second write
-// the same bytes (kept lines and escapes included), and a batch's sets must read back. The
-// first byte may pad the file to just under, at or over the 1 MiB the store reads.
+// the same bytes (kept lines and escapes included), and a batch's sets must read back. An
+// input starting with 0xFF is padded to just under, at or over the 1 MiB the store reads.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -44,6 +44,21 @@ std::string Snapshot(PXPosixSettingsManager& store)
     return seen;
 }
 
+// The input padded with blank lines to one byte under the cap, to it, or one over: a file
+// over the cap reads as no values, one within it as its lines.
+void CheckSizeCap(const uint8_t* data, size_t size, size_t over)
+{
+    std::string bytes(reinterpret_cast<const char*>(data), size);
+    bytes.resize(MaxValuesFileSize - 1 + over, '\n');
+    if (!FuzzScratchFolder::Write(std::string(KeyFolder) + "values.txt", bytes.data(), bytes.size()))
+        return;
+    PXPosixSettingsManager store("Quillmoor", "Shardfall");
+    store.OpenGameKey();
+    int32_t number = 0;
+    if (store.GetInt("A", number) && bytes.size() > MaxValuesFileSize)
+        std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -56,10 +71,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)configured;
     if (size < 1 || size > (1u << 16))
         return 0;
-    std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
-    if (data[0] >= 0xFC)  // pad with blank lines to the size cap, minus 1, at it, over it
-        bytes.resize(MaxValuesFileSize - 1 + (data[0] - 0xFC), '\n');
     const std::string values = FuzzScratchFolder::Path() + KeyFolder + "values.txt";
+    if (data[0] == 0xFF && size >= 2) {
+        CheckSizeCap(data + 2, size - 2, data[1] % 3);
+        return 0;
+    }
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
     if (!FuzzScratchFolder::Write(std::string(KeyFolder) + "values.txt", bytes.data(), bytes.size()))
         return 0;
 
