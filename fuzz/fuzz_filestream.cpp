@@ -32,6 +32,8 @@ struct Shadow {
     }
     void Write(const void* data, size_t count)
     {
+        if (count == 0)
+            return;
         if (position + count > bytes.size())
             bytes.resize(position + count, 0);
         std::memcpy(bytes.data() + position, data, count);
