@@ -238,6 +238,25 @@ TEST_F(GameOptionsTest, EachChangeIsOneCommitAndAnUnchangedQuitWritesNothing)
     EXPECT_EQ(settings.Commits(), 2) << "everything was written already";
 }
 
+TEST_F(GameOptionsTest, AFailedWriteIsNotRetriedEachFrameButAgainAtTheQuit)
+{
+    Start();
+    settings.SetFailing(true);
+    game.GetOptions().musicVolume = 50;
+    game.ApplyOptions();
+    Frame();
+    EXPECT_EQ(settings.Commits(), 1);
+    game.GetOptions().musicVolume = 45;
+    Frame();
+    Frame();
+    EXPECT_EQ(settings.Commits(), 1) << "frames stop writing after a failure";
+    settings.SetFailing(false);
+    game.Shutdown();
+    g_game = nullptr;
+    EXPECT_EQ(settings.Commits(), 2);
+    EXPECT_EQ(StoredInt("Music Volume"), 45);
+}
+
 TEST_F(GameOptionsTest, ShutdownWritesTheOptionsAndBindings)
 {
     Start();

@@ -45,20 +45,24 @@ public:
     std::string GetUserDataFolder(const std::string& sub) override { return m_folder + sub; }
     std::string GetSharedDataFolder(const std::string& sub) override { return m_folder + sub; }
 
-    // Writes to storage so far, and the names set in them.
+    // Writes to storage so far (failed ones too), and the names set in them.
     int Commits() const { return m_commits; }
+    // While failing, every set is refused and so is the commit of a batch that set anything.
+    void SetFailing(bool failing) { m_failing = failing; }
     const std::vector<std::string>& SetNames() const { return m_setNames; }
 
 private:
     template <typename Map, typename T>
     int Set(Map& map, const std::string& name, const T& value)
     {
-        map[name] = value;
-        m_setNames.push_back(name);
         if (InBatch())
             ++m_batchSets;
         else
             ++m_commits;
+        if (m_failing)
+            return NoteSet(0);
+        map[name] = value;
+        m_setNames.push_back(name);
         return 1;
     }
     template <typename Map, typename T>
@@ -77,6 +81,7 @@ private:
     std::map<std::string, int32_t> m_ints;
     std::map<std::string, std::string> m_strings;
     int m_commits = 0;
+    bool m_failing = false;
     int m_batchSets = 0;
     std::vector<std::string> m_setNames;
 };
