@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <future>
+#include <ostream>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -226,6 +227,11 @@ struct HandEditCase {
     std::string swap;    // the "Swap Controls" line written back, "" for none
     std::string logged;  // after "Settings file <path>"
 };
+
+void PrintTo(const HandEditCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class HandEditedFileTest : public SettingsTest, public ::testing::WithParamInterface<HandEditCase> {};
 
