@@ -41,7 +41,8 @@ public:
     bool InBatch() const { return m_inBatch; }
     virtual int ListSubKeys(std::vector<std::string>& out) = 0;
     virtual int DeleteSubKey(const std::string& name) = 0;
-    // Folder paths end in a separator; the folders are created when missing.
+    // Folder paths end in a separator; the folders are created when missing. "" when the
+    // host has no such folder (no home): nothing is to be written then.
     virtual std::string GetUserDataFolder(const std::string& sub) = 0;
     virtual std::string GetSharedDataFolder(const std::string& sub) = 0;
 
