@@ -363,9 +363,13 @@ PXPosixSettingsManager::Values PXPosixSettingsManager::ParseValues(const std::st
     int skipped = 0;
     for (size_t pos = 0; pos < bytes.size();) {
         const size_t end = std::min(bytes.find('\n', pos), bytes.size());
-        const std::string line = TrimLineEnd(bytes.substr(pos, end - pos));
+        const size_t start = pos;
         pos = end + 1;
         ++lineNumber;
+        // An empty line is passed over without a copy: a file of them stays cheap to read.
+        if (end == start)
+            continue;
+        const std::string line = TrimLineEnd(bytes.substr(start, end - start));
         if (line.empty() || (lineNumber == 1 && IsHeader(line)))
             continue;
         const size_t tab1 = line.find('\t');
