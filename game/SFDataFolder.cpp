@@ -15,10 +15,11 @@ std::string WithSeparator(const std::string& folder)
     return folder + "/";
 }
 
-// A place as a person reads it: "bin/../share/shardfall/" becomes "share/shardfall/".
+// A place as a person reads it: "bin/../share/shardfall/" becomes "share/shardfall/". The
+// tidying can take the separator off ("./" is ".", "data/.." too): it is put back.
 std::string Readable(const std::string& folder)
 {
-    return std::filesystem::path(folder).lexically_normal().generic_string();
+    return WithSeparator(std::filesystem::path(folder).lexically_normal().generic_string());
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "engine/gui/PXDialogClasses.h"
 #include "engine/gui/PXEntity2DGUISprite.h"
 #include "engine/gui/PXGuiClasses.h"
+#include "engine/settings/PXSettingsBatch.h"
 #include "engine/settings/PXSettingsManager.h"
 #include "engine/sound/PXSoundManager.h"
 #include "game/SFEntityHighScoreMenuScene.h"
@@ -457,7 +458,7 @@ std::array<SFGame::StoredSetting, 4> SFGame::StoredSettings()
         {"Full Screen", Type::Number, nullptr, &m_fullScreen, nullptr, &m_savedFullScreen},
         {"Swap Controls", Type::Number, nullptr, &m_swapControls, nullptr, &m_savedSwapControls},
         // Lives in the screen; read only when it names a mode, written only at shut-down.
-        {"Scaling", Type::ScaleMode, nullptr, nullptr, nullptr, nullptr},
+        {"Scaling", Type::ScaleMode, nullptr, nullptr, &m_savedScaling, nullptr},
     }};
 }
 
@@ -474,7 +475,9 @@ void SFGame::ReadSettings()
         } else if (setting.type == StoredSetting::Type::Number) {
             g_settings->GetInt(setting.name, *setting.number);
         } else {
-            std::string scaling;
+            // Absent, it stands for the screen's own mode, which then needs no writing.
+            std::string& scaling = *setting.savedText;
+            scaling = g_screen != nullptr ? PXScaleModeName(g_screen->GetScaleMode()) : "";
             PXScaleMode mode = PXScaleMode::Sharp;
             if (g_settings->GetString(setting.name, scaling) && PXParseScaleMode(scaling, &mode) &&
                 g_screen != nullptr) {
@@ -484,7 +487,7 @@ void SFGame::ReadSettings()
     }
     g_settings->CloseKey();
     for (const StoredSetting& setting : table) {
-        if (setting.savedText != nullptr) {
+        if (setting.text != nullptr) {
             *setting.savedText = *setting.text;
         }
         if (setting.savedNumber != nullptr) {
@@ -493,69 +496,94 @@ void SFGame::ReadSettings()
     }
 }
 
-bool SFGame::SettingPending(const StoredSetting& setting, bool all) const
+bool SFGame::SettingPending(const StoredSetting& setting, bool quitting) const
 {
     switch (setting.type) {
     case StoredSetting::Type::Text:
-        return all || *setting.text != *setting.savedText;
+        return *setting.text != *setting.savedText;
     case StoredSetting::Type::Number:
-        return all || *setting.number != *setting.savedNumber;
+        return *setting.number != *setting.savedNumber;
     case StoredSetting::Type::ScaleMode:
-        return all && g_screen != nullptr;
+        return quitting && g_screen != nullptr && PXScaleModeName(g_screen->GetScaleMode()) != *setting.savedText;
     }
     return false;
 }
 
-void SFGame::SaveSettings(bool all)
+void SFGame::SaveSettings(bool quitting)
 {
     // Whichever control switched the screen, its mode now is what the next start opens in.
     m_fullScreen = ScreenFullScreen();
-    if (g_settings == nullptr) {
+    // A store that failed is not retried every frame; the quit tries once more.
+    if (g_settings == nullptr || (m_settingsWriteFailed && !quitting)) {
         return;
     }
     const auto table = StoredSettings();
     std::array<bool, std::tuple_size<decltype(table)>::value> pending{};
-    bool any = false;
+    bool any = OptionsPending();
     for (size_t i = 0; i < table.size(); ++i) {
-        pending[i] = SettingPending(table[i], all);
+        pending[i] = SettingPending(table[i], quitting);
         any = any || pending[i];
-    }
-    const bool options = OptionsPending(all);
-    if (options) {
-        // Taken as written even when the store fails, like the settings below.
-        m_options.Write(*g_settings);
-        m_savedOptions = m_options;
-        m_savedBindings = g_inputMap.Bindings();
-        m_optionsApplied = false;
     }
     if (!any) {
         return;
     }
-    // Taken as written even when the store fails, so a store that cannot write is not
-    // retried every frame; shut-down writes everything once more.
+    // One batch: the store writes once, over what it holds now, so a value another copy of
+    // the game changed and this one did not is kept.
+    PXSettingsBatch batch(*g_settings);
+    m_options.WriteChanges(*g_settings, m_savedOptions, m_savedBindings);
     g_settings->OpenGameKey();
     for (size_t i = 0; i < table.size(); ++i) {
-        const StoredSetting& setting = table[i];
-        if (!pending[i]) {
-            continue;
-        }
-        if (setting.type == StoredSetting::Type::Text) {
-            g_settings->SetString(setting.name, *setting.text);
-            *setting.savedText = *setting.text;
-        } else if (setting.type == StoredSetting::Type::Number) {
-            g_settings->SetInt(setting.name, *setting.number);
-            *setting.savedNumber = *setting.number;
-        } else {
-            g_settings->SetString(setting.name, PXScaleModeName(g_screen->GetScaleMode()));
+        if (pending[i]) {
+            WriteSetting(table[i]);
         }
     }
     g_settings->CloseKey();
+    if (!batch.Commit()) {
+        m_settingsWriteFailed = true;
+        return;
+    }
+    m_savedOptions = m_options;
+    m_savedBindings = g_inputMap.Bindings();
+    for (size_t i = 0; i < table.size(); ++i) {
+        if (pending[i]) {
+            MarkSettingSaved(table[i]);
+        }
+    }
 }
 
-bool SFGame::OptionsPending(bool all) const
+void SFGame::WriteSetting(const StoredSetting& setting)
 {
-    return all || m_optionsApplied || m_options != m_savedOptions ||
-           !SFOptions::SameBindings(g_inputMap.Bindings(), m_savedBindings);
+    switch (setting.type) {
+    case StoredSetting::Type::Text:
+        g_settings->SetString(setting.name, *setting.text);
+        break;
+    case StoredSetting::Type::Number:
+        g_settings->SetInt(setting.name, *setting.number);
+        break;
+    case StoredSetting::Type::ScaleMode:
+        g_settings->SetString(setting.name, PXScaleModeName(g_screen->GetScaleMode()));
+        break;
+    }
+}
+
+void SFGame::MarkSettingSaved(const StoredSetting& setting)
+{
+    switch (setting.type) {
+    case StoredSetting::Type::Text:
+        *setting.savedText = *setting.text;
+        break;
+    case StoredSetting::Type::Number:
+        *setting.savedNumber = *setting.number;
+        break;
+    case StoredSetting::Type::ScaleMode:
+        *setting.savedText = PXScaleModeName(g_screen->GetScaleMode());
+        break;
+    }
+}
+
+bool SFGame::OptionsPending() const
+{
+    return m_options != m_savedOptions || !SFOptions::SameBindings(g_inputMap.Bindings(), m_savedBindings);
 }
 
 void SFGame::ReadOptions()
@@ -573,7 +601,6 @@ void SFGame::ReadOptions()
 void SFGame::ApplyOptions()
 {
     m_options.Apply();
-    m_optionsApplied = true;
 }
 
 bool SFGame::ReadConfig(PXDefinitionBlock& block) const

@@ -101,12 +101,17 @@ private:
         int32_t* savedNumber;
     };
     std::array<StoredSetting, 4> StoredSettings();
-    // True when SaveSettings(all) is to write the setting.
-    bool SettingPending(const StoredSetting& setting, bool all) const;
+    // True when the setting differs from what was last read or written (the scale mode only
+    // when quitting).
+    bool SettingPending(const StoredSetting& setting, bool quitting) const;
     void ReadSettings();
-    // Writes every setting (shut-down), or only those that differ from what was last
-    // written (each frame), so a crash forgets nothing the player changed.
-    void SaveSettings(bool all);
+    // Writes, in one batch, the settings and options that differ from what was last read or
+    // written: each frame, so a crash forgets nothing the player changed, and when quitting.
+    // Nothing changed, nothing is written.
+    void SaveSettings(bool quitting);
+    void WriteSetting(const StoredSetting& setting);
+    // Takes the setting's value as what the store now holds.
+    void MarkSettingSaved(const StoredSetting& setting);
     // Ends the excuse of a full-screen switch once its own focus changes have passed.
     void ExpireModeSwitch();
     // 1 when the screen shows full screen; the saved value before the screen exists.
@@ -117,8 +122,8 @@ private:
     void ApplyConfig(const PXDefinitionBlock& block);
     // The player's options from the store, over config.cfg's machine defaults, applied.
     void ReadOptions();
-    // True when SaveSettings(all) is to write the options and bindings.
-    bool OptionsPending(bool all) const;
+    // True when the options or the play bindings differ from what was last read or written.
+    bool OptionsPending() const;
     // "Scaling" of config.cfg, when given, chooses how the screen scales the frame.
     void ApplyScalingConfig(const PXDefinitionBlock& block);
     // What the loading thread does while the window opens: mounts the archives, reads the
@@ -157,10 +162,13 @@ private:
     int32_t m_savedFullScreen = 1;
     int32_t m_savedSwapControls = 0;
     std::string m_savedName;
+    // "Scaling" as the store held it at start ("" when absent).
+    std::string m_savedScaling;
+    // A batch failed: frames write no more, the quit tries once more.
+    bool m_settingsWriteFailed = false;
     SFOptions m_options;
     SFOptions m_savedOptions;
     std::vector<PXInputBinding> m_savedBindings;
-    bool m_optionsApplied = false;
     // Frames and milliseconds since the last full-screen switch, while g_modeSwitching is set.
     int32_t m_modeSwitchFrames = 0;
     float m_modeSwitchMs = 0.0f;

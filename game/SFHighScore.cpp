@@ -186,7 +186,9 @@ PXHighScoreStore* Store()
 
 std::string HighScoreFilePath()
 {
-    return g_settings != nullptr ? g_settings->GetSharedDataFolder("") + "Scores.sfs" : std::string();
+    const std::string folder = g_settings != nullptr ? g_settings->GetSharedDataFolder("") : std::string();
+    // No data folder: no score file, rather than one in the working folder.
+    return folder.empty() ? std::string() : folder + "Scores.sfs";
 }
 
 std::string UserHighScoreFilePath()

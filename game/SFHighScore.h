@@ -43,7 +43,7 @@ private:
 // Re-seeds the shared random generator.
 std::string HighScoreCheckCode(const std::string& text, uint32_t offset);
 
-// "Scores.sfs" in the shared data folder; empty without a settings store.
+// "Scores.sfs" in the shared data folder; empty without a settings store or a data folder.
 std::string HighScoreFilePath();
 // "Scores.sfs" in the per-user data folder, which keeps the table while the shared file
 // cannot be written; the same path where both folders are one (then there is none).

@@ -107,6 +107,17 @@ bool ReadCodes(PXSettingsManager& store, const std::string& name, bool (*valid)(
     return true;
 }
 
+// The row of `rows` for the same context and action as `row`, or null.
+const PXInputBinding* SavedRow(const std::vector<PXInputBinding>& rows, const PXInputBinding& row)
+{
+    for (const PXInputBinding& saved : rows) {
+        if (saved.context == row.context && saved.action == row.action) {
+            return &saved;
+        }
+    }
+    return nullptr;
+}
+
 std::vector<PXInputBinding> PlayRows(const PXInputMap& map)
 {
     std::vector<PXInputBinding> rows;
@@ -281,15 +292,52 @@ void SFOptions::Read(PXSettingsManager& store)
 
 void SFOptions::Write(PXSettingsManager& store) const
 {
-    store.OpenGameKey();
-    store.SetInt(MusicVolumeName, musicVolume);
-    store.SetInt(EffectsVolumeName, effectsVolume);
-    store.SetInt(KeyRepeatDelayName, keyRepeatDelay);
-    for (const PXInputBinding& row : PlayRows(g_inputMap)) {
-        store.SetString(KeysName(row), JoinCodes(row.keys));
-        store.SetString(PadsName(row), JoinCodes(row.pads));
+    WriteValues(store, nullptr, nullptr);
+}
+
+void SFOptions::WriteChanges(PXSettingsManager& store, const SFOptions& saved,
+                             const std::vector<PXInputBinding>& savedBindings) const
+{
+    WriteValues(store, &saved, &savedBindings);
+}
+
+void SFOptions::WriteValues(PXSettingsManager& store, const SFOptions* saved,
+                            const std::vector<PXInputBinding>* savedBindings) const
+{
+    // The key is opened only for a write, so that writing nothing touches nothing.
+    bool opened = false;
+    auto open = [&store, &opened] {
+        if (!opened) {
+            store.OpenGameKey();
+            opened = true;
+        }
+    };
+    const struct {
+        const char* name;
+        int32_t SFOptions::*field;
+    } numbers[] = {{MusicVolumeName, &SFOptions::musicVolume},
+                   {EffectsVolumeName, &SFOptions::effectsVolume},
+                   {KeyRepeatDelayName, &SFOptions::keyRepeatDelay}};
+    for (const auto& number : numbers) {
+        if (saved == nullptr || saved->*number.field != this->*number.field) {
+            open();
+            store.SetInt(number.name, this->*number.field);
+        }
     }
-    store.CloseKey();
+    for (const PXInputBinding& row : PlayRows(g_inputMap)) {
+        const PXInputBinding* before = savedBindings != nullptr ? SavedRow(*savedBindings, row) : nullptr;
+        if (savedBindings == nullptr || before == nullptr || before->keys != row.keys) {
+            open();
+            store.SetString(KeysName(row), JoinCodes(row.keys));
+        }
+        if (savedBindings == nullptr || before == nullptr || before->pads != row.pads) {
+            open();
+            store.SetString(PadsName(row), JoinCodes(row.pads));
+        }
+    }
+    if (opened) {
+        store.CloseKey();
+    }
 }
 
 void SFOptions::Apply() const

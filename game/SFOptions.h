@@ -43,6 +43,10 @@ public:
     void Read(PXSettingsManager& store);
     // Writes the options and g_inputMap's play bindings under the game key.
     void Write(PXSettingsManager& store) const;
+    // Writes under the game key only the options and play bindings that differ from `saved`
+    // and `savedBindings` (what was last read or written); nothing when nothing differs.
+    void WriteChanges(PXSettingsManager& store, const SFOptions& saved,
+                      const std::vector<PXInputBinding>& savedBindings) const;
     // Sets g_soundManager's group gains and g_keyRepeatDelay.
     void Apply() const;
     // The default options and bindings.
@@ -59,4 +63,9 @@ public:
 
     bool operator==(const SFOptions& other) const;
     bool operator!=(const SFOptions& other) const { return !(*this == other); }
+
+private:
+    // Writes every value, or with `saved` only those that differ from it.
+    void WriteValues(PXSettingsManager& store, const SFOptions* saved,
+                     const std::vector<PXInputBinding>* savedBindings) const;
 };

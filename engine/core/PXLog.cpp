@@ -1,10 +1,14 @@
-// Log file writer. The folder comes from the settings manager; without one nothing is written.
+// Log file writer. The folder comes from the settings manager; without one nothing is
+// written, and without a data folder the lines go to stderr.
 #include "engine/core/PXLog.h"
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <mutex>
 #include <string>
 
 #include "engine/core/PXGlobals.h"
@@ -14,11 +18,49 @@ namespace {
 
 constexpr size_t LogBufferSize = 4096;
 
+// Both threads of the start log: a line and a rotation must not interleave.
+std::mutex& LogMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+// Only a regular file (or none yet) is appended to: a FIFO there would block the game.
+bool IsRegularOrMissing(const std::string& path)
+{
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    return status.type() == std::filesystem::file_type::regular ||
+           status.type() == std::filesystem::file_type::not_found;
+}
+
+// A log that would grow past PXLogMaxBytes becomes "log.txt.old" (the copy before it is
+// dropped) and a new one starts.
+void RotateWhenFull(const std::string& path, size_t adding)
+{
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec || size == 0 || size + adding <= PXLogMaxBytes)
+        return;
+    const std::string old = path + PXLogOldSuffix;
+    std::remove(old.c_str());
+    std::rename(path.c_str(), old.c_str());
+}
+
 void AppendToLogFile(const char* text, size_t length)
 {
     if (!g_settings || length == 0)
         return;
-    std::string path = g_settings->GetUserDataFolder("") + "log.txt";
+    const std::string folder = g_settings->GetUserDataFolder("");
+    if (folder.empty()) {
+        std::fwrite(text, 1, length, stderr);
+        return;
+    }
+    const std::string path = folder + PXLogFileName;
+    std::lock_guard<std::mutex> lock(LogMutex());
+    if (!IsRegularOrMissing(path))
+        return;
+    RotateWhenFull(path, length);
     // Binary append: the CR LF line ends are written as they are on every host.
     std::FILE* file = std::fopen(path.c_str(), "ab");
     if (!file)

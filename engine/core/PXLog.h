@@ -1,5 +1,13 @@
-// The log file: lines appended to "log.txt" in the per-user data folder.
+// The log file: lines appended to "log.txt" in the per-user data folder (stderr when the
+// store knows no such folder). A log that would grow past 1 MiB is renamed "log.txt.old",
+// replacing the older copy, and a new one starts.
 #pragma once
+
+#include <cstddef>
+
+constexpr const char* PXLogFileName = "log.txt";
+constexpr const char* PXLogOldSuffix = ".old";
+constexpr size_t PXLogMaxBytes = 1024 * 1024;
 
 // Appends text as it stands (no line end is added). Does nothing while no settings
 // manager is published or when the file cannot be opened.

@@ -35,10 +35,10 @@ int PXKeyedSettingsManager::GetString(const std::string& name, std::string& out)
 
 int PXKeyedSettingsManager::SetInt(const std::string& name, int32_t value)
 {
-    return Finish(Open() && WriteNumber(name, value));
+    return NoteSet(Finish(Open() && WriteNumber(name, value)));
 }
 
 int PXKeyedSettingsManager::SetString(const std::string& name, const std::string& value)
 {
-    return Finish(Open() && WriteText(name, value));
+    return NoteSet(Finish(Open() && WriteText(name, value)));
 }

@@ -53,6 +53,30 @@ int PXSettingsManager::SetFloat(const std::string& name, float value)
     return SetInt(name, bits);
 }
 
+int PXSettingsManager::BeginBatch()
+{
+    if (m_inBatch)
+        return 0;
+    m_inBatch = true;
+    m_batchFailed = false;
+    return 1;
+}
+
+int PXSettingsManager::CommitBatch()
+{
+    if (!m_inBatch)
+        return 0;
+    m_inBatch = false;
+    return m_batchFailed ? 0 : 1;
+}
+
+int PXSettingsManager::NoteSet(int result)
+{
+    if (m_inBatch && !result)
+        m_batchFailed = true;
+    return result;
+}
+
 int PXSettingsManager::Finish(bool ok)
 {
     int closed = CloseKey();

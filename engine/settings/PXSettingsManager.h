@@ -30,9 +30,19 @@ public:
     virtual int SetUInt(const std::string& name, uint32_t value);
     virtual int SetInt(const std::string& name, int32_t value) = 0;
     virtual int SetString(const std::string& name, const std::string& value) = 0;
+    // A batch: the sets between BeginBatch and CommitBatch reach storage together. A file
+    // store writes its file once, at the commit, over what the file holds then (values that
+    // another writer changed meanwhile and this batch did not set stay as they are); a store
+    // that writes each value at once (the registry) keeps doing so, and its commit only
+    // reports. Reads inside a batch see its sets. BeginBatch: 0 when a batch is open already.
+    virtual int BeginBatch();
+    // 1 when every set of the batch reached storage; the batch ends either way. 0 without one.
+    virtual int CommitBatch();
+    bool InBatch() const { return m_inBatch; }
     virtual int ListSubKeys(std::vector<std::string>& out) = 0;
     virtual int DeleteSubKey(const std::string& name) = 0;
-    // Folder paths end in a separator; the folders are created when missing.
+    // Folder paths end in a separator; the folders are created when missing. "" when the
+    // host has no such folder (no home): nothing is to be written then.
     virtual std::string GetUserDataFolder(const std::string& sub) = 0;
     virtual std::string GetSharedDataFolder(const std::string& sub) = 0;
 
@@ -45,11 +55,15 @@ protected:
     // Closes the key after an operation: CloseKey's result when the operation succeeded,
     // else 0.
     int Finish(bool ok);
+    // A set's result, remembered for the commit of the batch it belongs to; returns it.
+    int NoteSet(int result);
     // "<base>/<company>/<game>/<sub>/" (base may end in a separator; an empty base gives
     // just "<sub>/", an empty sub no trailing part).
     std::string DataFolderPath(std::string base, const std::string& sub) const;
 
     bool m_keyOpen = false;
+    bool m_inBatch = false;
+    bool m_batchFailed = false;
     std::string m_company;
     std::string m_game;
 };

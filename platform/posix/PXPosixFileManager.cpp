@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/files/PXFileLE.h"
 
@@ -30,6 +32,20 @@ bool IsRealDirectory(const std::string& path)
 {
     struct stat info;
     return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The open(2) flags of an fopen mode string ("r", "r+", "w", "a+", each maybe with "b").
+int OpenFlags(const std::string& mode)
+{
+    const bool both = mode.find('+') != std::string::npos;
+    switch (mode.empty() ? 'r' : mode[0]) {
+    case 'w':
+        return (both ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+    case 'a':
+        return (both ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+    default:
+        return both ? O_RDWR : O_RDONLY;
+    }
 }
 
 std::string ToHostSeparators(std::string path)
@@ -145,7 +161,19 @@ bool PXPosixFileManager::IsHostFolder(const std::string& path) const
 
 std::FILE* PXPosixFileManager::OpenHostFile(const std::string& path, const std::string& mode) const
 {
-    return std::fopen(path.c_str(), mode.c_str());
+    // Only a regular file is a data file: the open does not block (a FIFO in a file's place
+    // would wait for a writer), and what it opened is checked before stdio gets it.
+    const int fd = ::open(path.c_str(), OpenFlags(mode) | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return nullptr;
+    struct stat info;
+    std::FILE* file = nullptr;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0)
+        file = ::fdopen(fd, mode.c_str());
+    if (!file)
+        ::close(fd);
+    return file;
 }
 
 std::vector<PXFolderEntry> PXPosixFileManager::Search(const std::string& search)

@@ -27,7 +27,8 @@ public:
     static bool MatchPattern(const std::string& pattern, const std::string& name);
 
 protected:
-    // Open reads root + name, matched without case where the exact spelling is missing.
+    // Open reads root + name, matched without case where the exact spelling is missing;
+    // only a regular file opens, and a FIFO in its place does not block.
     std::string HostPath(const std::string& name) const override;
     bool IsHostFolder(const std::string& path) const override;
     std::FILE* OpenHostFile(const std::string& path, const std::string& mode) const override;

@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,22 +20,12 @@
 namespace {
 
 constexpr const char* Header = "PXSettings 1";
+// What every version's header starts with; a later version's header is taken too.
+constexpr const char* HeaderWord = "PXSettings ";
 constexpr const char* NumberTag = "u32";
 constexpr const char* TextTag = "str";
 // A values file bigger than this is not ours: it reads as damaged instead of being loaded.
 constexpr size_t MaxValuesFileSize = 1024 * 1024;
-
-// An absolute folder from the environment, or $HOME + fallback, or "" with neither.
-std::string XdgBase(const char* variable, const char* fallback)
-{
-    const char* value = std::getenv(variable);
-    if (value && value[0] == '/')
-        return value;
-    const char* home = std::getenv("HOME");
-    if (home && home[0] != '\0')
-        return std::string(home) + "/" + fallback;
-    return "";
-}
 
 // Creates every missing folder of `path`; an existing folder counts as success.
 bool MakeFolders(const std::string& path)
@@ -58,12 +49,15 @@ bool IsSafeComponent(const std::string& name)
 }
 
 // Backslash, tab, line ends and bytes outside printable ASCII are escaped so that every
-// value stays on its own line and round-trips byte for byte.
+// value stays on its own line and round-trips byte for byte; so are trailing spaces, which
+// the reader takes for a hand edit's leftovers.
 std::string Escape(const std::string& text)
 {
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
+    const size_t trailing = text.find_last_not_of(' ') + 1;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         unsigned char b = static_cast<unsigned char>(c);
         if (c == '\\') {
             out += "\\\\";
@@ -73,7 +67,7 @@ std::string Escape(const std::string& text)
             out += "\\n";
         } else if (c == '\r') {
             out += "\\r";
-        } else if (b < 0x20 || b >= 0x7F) {
+        } else if (b < 0x20 || b >= 0x7F || i >= trailing) {
             char hex[5];
             std::snprintf(hex, sizeof hex, "\\x%02X", b);
             out += hex;
@@ -151,14 +145,56 @@ bool ParseNumber(const std::string& text, uint32_t& out)
     return true;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& out, bool& exists)
+// A name, line or text for a log line: escaped, and cut when long.
+std::string Shown(const std::string& text)
+{
+    constexpr size_t MaxShown = 80;
+    std::string shown = Escape(text.substr(0, MaxShown));
+    return text.size() > MaxShown ? shown + "..." : shown;
+}
+
+// The line without what a hand edit leaves at its end: a CR and spaces.
+std::string TrimLineEnd(std::string line)
+{
+    const size_t keep = line.find_last_not_of(" \r");
+    line.erase(keep == std::string::npos ? 0 : keep + 1);
+    return line;
+}
+
+bool IsHeader(const std::string& line)
+{
+    return line.compare(0, std::strlen(HeaderWord), HeaderWord) == 0;
+}
+
+// A tag a later version may write: a short word of letters and digits.
+bool IsTag(const std::string& tag)
+{
+    if (tag.empty() || tag.size() > 16)
+        return false;
+    return std::all_of(tag.begin(), tag.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+}
+
+// Only a regular file is read: it is opened without blocking and checked before the first
+// read, so a FIFO or a device in its place cannot hang the start. `problem` says why a file
+// that is there was not read.
+bool ReadWholeFile(const std::string& path, std::string& out, bool& exists, const char*& problem)
 {
     exists = false;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    problem = "cannot be opened";
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT;
     exists = true;
     out.clear();
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        problem = "is not a regular file";
+        ::close(fd);
+        return false;
+    }
+    problem = "is larger than 1 MiB or cannot be read";
     char chunk[4096];
     bool ok = true;
     for (;;) {
@@ -181,6 +217,42 @@ bool ReadWholeFile(const std::string& path, std::string& out, bool& exists)
 
 }  // namespace
 
+std::string PXPosixSettingsManager::AccountHome()
+{
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 && size < 1024 * 1024 ? static_cast<size_t>(size) : 16384);
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    while (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE &&
+           buffer.size() < 1024 * 1024)
+        buffer.resize(buffer.size() * 2);
+    if (!found || !found->pw_dir || found->pw_dir[0] != '/')
+        return "";
+    return found->pw_dir;
+}
+
+std::string PXPosixSettingsManager::HomeFolder() const
+{
+    const char* home = std::getenv("HOME");
+    if (home && home[0] != '\0')
+        return home;
+    return AccountHomeFolder();
+}
+
+std::string PXPosixSettingsManager::AccountHomeFolder() const
+{
+    return AccountHome();
+}
+
+std::string PXPosixSettingsManager::XdgBase(const char* variable, const char* fallback) const
+{
+    const char* value = std::getenv(variable);
+    if (value && value[0] == '/')
+        return value;
+    std::string home = HomeFolder();
+    return home.empty() ? "" : home + "/" + fallback;
+}
+
 PXPosixSettingsManager::PXPosixSettingsManager(std::string company, std::string game)
     : PXKeyedSettingsManager(std::move(company), std::move(game))
 {
@@ -188,6 +260,8 @@ PXPosixSettingsManager::PXPosixSettingsManager(std::string company, std::string 
 
 PXPosixSettingsManager::~PXPosixSettingsManager()
 {
+    if (InBatch())
+        CommitBatch();
     CloseKey();
 }
 
@@ -249,50 +323,72 @@ PXPosixSettingsManager::Values PXPosixSettingsManager::LoadValues() const
     std::string path = m_openFolder + "/" + ValuesFileName;
     std::string bytes;
     bool exists = false;
-    bool ok = ReadWholeFile(path, bytes, exists);
-    Values values;
-    if (ok && !exists)
-        return values;
+    const char* problem = "";
+    bool ok = ReadWholeFile(path, bytes, exists, problem);
+    if (ok)
+        return exists ? ParseValues(bytes, path) : Values();
+    LogF("Settings file %s %s; its values are ignored.", path.c_str(), problem);
+    return Values();
+}
 
-    size_t pos = 0;
-    bool sawHeader = false;
-    while (ok && pos < bytes.size()) {
-        size_t end = bytes.find('\n', pos);
-        if (end == std::string::npos) {
-            ok = false;  // a last line without its end: the file was cut short
-            break;
-        }
-        std::string line = bytes.substr(pos, end - pos);
+PXPosixSettingsManager::Values PXPosixSettingsManager::ParseValues(const std::string& bytes,
+                                                                   const std::string& path)
+{
+    // A file of nothing but damage says so in a few lines, not in one per line.
+    constexpr int MaxReported = 10;
+    Values values;
+    int lineNumber = 0;
+    int skipped = 0;
+    for (size_t pos = 0; pos < bytes.size();) {
+        const size_t end = std::min(bytes.find('\n', pos), bytes.size());
+        const size_t start = pos;
         pos = end + 1;
-        if (!sawHeader) {
-            ok = sawHeader = line == Header;
+        ++lineNumber;
+        // An empty line is passed over without a copy: a file of them stays cheap to read.
+        if (end == start)
             continue;
-        }
-        size_t tab1 = line.find('\t');
-        size_t tab2 = tab1 == std::string::npos ? tab1 : line.find('\t', tab1 + 1);
-        if (tab2 == std::string::npos) {
-            ok = false;
-            break;
-        }
-        std::string tag = line.substr(0, tab1);
+        const std::string line = TrimLineEnd(bytes.substr(start, end - start));
+        if (line.empty() || (lineNumber == 1 && IsHeader(line)))
+            continue;
+        const size_t tab1 = line.find('\t');
+        const size_t tab2 = tab1 == std::string::npos ? tab1 : line.find('\t', tab1 + 1);
+        const std::string tag = line.substr(0, tab1);
         std::string name;
         Value value;
-        ok = Unescape(line.substr(tab1 + 1, tab2 - tab1 - 1), name) && !values.count(name);
+        bool ok = tab2 != std::string::npos && Unescape(line.substr(tab1 + 1, tab2 - tab1 - 1), name) &&
+                  !values.count(name);
         if (ok && tag == NumberTag) {
-            ok = ParseNumber(line.substr(tab2 + 1), value.number);
+            const std::string digits = line.substr(tab2 + 1);
+            const size_t first = digits.find_first_not_of(' ');
+            ok = first != std::string::npos && ParseNumber(digits.substr(first), value.number);
         } else if (ok && tag == TextTag) {
             value.isText = true;
             ok = Unescape(line.substr(tab2 + 1), value.text);
-        } else {
-            ok = false;
+        } else if (ok) {
+            value.kept = IsTag(tag);
+            value.text = line;
+            ok = value.kept;
         }
-        if (ok)
+        if (ok) {
             values.emplace(std::move(name), std::move(value));
+        } else if (++skipped <= MaxReported) {
+            LogF("Settings file %s: line %d is not understood and is skipped: %s", path.c_str(), lineNumber,
+                 Shown(line).c_str());
+        }
     }
-    if (ok && sawHeader)
-        return values;
-    LogF("Settings file %s is damaged; its values are ignored.", path.c_str());
-    return Values();
+    if (skipped > MaxReported)
+        LogF("Settings file %s: %d more lines are skipped.", path.c_str(), skipped - MaxReported);
+    return values;
+}
+
+std::string PXPosixSettingsManager::ValueLine(const std::string& name, const Value& value)
+{
+    if (value.kept)
+        return value.text;
+    std::string line = value.isText ? TextTag : NumberTag;
+    line += "\t" + Escape(name) + "\t";
+    line += value.isText ? Escape(value.text) : std::to_string(value.number);
+    return line;
 }
 
 bool PXPosixSettingsManager::SaveValues(const Values& values) const
@@ -300,9 +396,7 @@ bool PXPosixSettingsManager::SaveValues(const Values& values) const
     std::string bytes = std::string(Header) + "\n";
     for (const auto& entry : values) {
         const Value& value = entry.second;
-        bytes += value.isText ? TextTag : NumberTag;
-        bytes += "\t" + Escape(entry.first) + "\t";
-        bytes += value.isText ? Escape(value.text) : std::to_string(value.number);
+        bytes += ValueLine(entry.first, value);
         bytes += "\n";
     }
     // Replaced as a whole, so a crash or a full disk leaves either the old values or the
@@ -312,6 +406,15 @@ bool PXPosixSettingsManager::SaveValues(const Values& values) const
 
 bool PXPosixSettingsManager::FindValue(const std::string& name, Value& out) const
 {
+    // A set of the open batch is what this copy will write: it stands over the file.
+    auto pending = m_pending.find(m_openFolder);
+    if (pending != m_pending.end()) {
+        auto set = pending->second.find(name);
+        if (set != pending->second.end()) {
+            out = set->second;
+            return true;
+        }
+    }
     Values values = LoadValues();
     auto found = values.find(name);
     if (found == values.end())
@@ -322,9 +425,37 @@ bool PXPosixSettingsManager::FindValue(const std::string& name, Value& out) cons
 
 bool PXPosixSettingsManager::StoreValue(const std::string& name, const Value& value)
 {
+    if (InBatch()) {
+        m_pending[m_openFolder][name] = value;
+        return true;
+    }
+    return SaveChanges(m_openFolder, Values{{name, value}});
+}
+
+bool PXPosixSettingsManager::SaveChanges(const std::string& folder, const Values& changes)
+{
+    // The file is read again right before it is replaced, so that values another copy of
+    // the game wrote meanwhile, and this one did not set, are kept.
+    const std::string open = m_openFolder;
+    m_openFolder = folder;
     Values values = LoadValues();
-    values[name] = value;
-    return SaveValues(values);
+    for (const auto& change : changes)
+        values[change.first] = change.second;
+    const bool saved = SaveValues(values);
+    m_openFolder = open;
+    if (saved)
+        ++m_filesWritten;
+    return saved;
+}
+
+int PXPosixSettingsManager::CommitBatch()
+{
+    bool saved = true;
+    for (const auto& folder : m_pending)
+        saved = SaveChanges(folder.first, folder.second) && saved;
+    m_pending.clear();
+    const int committed = PXKeyedSettingsManager::CommitBatch();
+    return committed && saved ? 1 : 0;
 }
 
 bool PXPosixSettingsManager::ReadNumber(const std::string& name, int32_t& out)
@@ -393,10 +524,13 @@ int PXPosixSettingsManager::DeleteSubKey(const std::string& name)
 
 std::string PXPosixSettingsManager::DataFolder(const std::string& sub) const
 {
-    std::string path = DataFolderPath(XdgBase("XDG_DATA_HOME", ".local/share"), sub);
+    // Without a home there is no data folder: nothing is written into the working folder.
+    const std::string base = XdgBase("XDG_DATA_HOME", ".local/share");
+    if (base.empty())
+        return "";
+    std::string path = DataFolderPath(base, sub);
     // A folder that cannot be made is still returned; the caller's open fails there.
-    if (!path.empty())
-        MakeFolders(path);
+    MakeFolders(path);
     return path;
 }
 

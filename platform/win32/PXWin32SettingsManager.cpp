@@ -177,12 +177,12 @@ bool PXWin32SettingsManager::CreateFolders(const std::string& path)
 std::string PXWin32SettingsManager::DataFolder(int csidl, const std::string& sub) const
 {
     char base[MAX_PATH] = {};
-    std::string path;
-    if (SHGetFolderPathA(nullptr, csidl | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, base) == S_OK)
-        path = base;
-    path = DataFolderPath(path, sub);
-    if (!path.empty())
-        CreateFolders(path);
+    // No shell folder: no data folder, rather than one relative to the working folder.
+    if (SHGetFolderPathA(nullptr, csidl | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, base) != S_OK ||
+        base[0] == '\0')
+        return "";
+    std::string path = DataFolderPath(base, sub);
+    CreateFolders(path);
     return path;
 }
 

@@ -37,7 +37,8 @@ public:
     std::string GetKeyPath() const;
     // Creates every missing folder of `path` ('/' or '\' separated); true when it exists.
     static bool CreateFolders(const std::string& path);
-    // The shell folder `csidl` followed by "<company>/<game>/<sub>/", created when missing.
+    // The shell folder `csidl` followed by "<company>/<game>/<sub>/", created when missing;
+    // "" when the shell has no such folder.
     std::string DataFolder(int csidl, const std::string& sub) const;
 
 private:

@@ -2,15 +2,24 @@
 // damaged files, and the XDG data folders. Every test points XDG_* and HOME at a TempDir.
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <future>
+#include <ostream>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/core/PXGlobals.h"
+#include "engine/core/PXLog.h"
+#include "game/SFHighScore.h"
 #include "platform/posix/PXPosixSettingsManager.h"
 #include "tests/support/FakeSettingsManager.h"
 #include "tests/support/TempDir.h"
@@ -149,13 +158,6 @@ TEST_F(SettingsTest, ConfigFolderFallsBackToHome)
         ASSERT_EQ(store.SetInt("A", 1), 1);
         EXPECT_TRUE(Exists("home/.config/Software/Quillmoor/Shardfall/values.txt")) << xdg;
     }
-    unsetenv("XDG_CONFIG_HOME");
-    unsetenv("HOME");
-    EXPECT_EQ(store.OpenGameKey(), 0);
-    int32_t value = 9;
-    EXPECT_EQ(store.SetInt("A", 1), 0);
-    EXPECT_EQ(store.GetInt("A", value), 0);
-    EXPECT_EQ(value, 9);
 }
 
 TEST_F(SettingsTest, SubKeysAreFoldersThatCanBeListedAndDeleted)
@@ -217,43 +219,148 @@ TEST_F(SettingsTest, FailedWriteKeepsTheOldValues)
     EXPECT_EQ(name, "Old");
 }
 
-struct DamagedCase {
+// A file a hand edit or another version left: what is read from it and the log lines.
+struct HandEditCase {
     const char* name;
     std::string bytes;
+    int32_t fullScreen;  // -1: not read
+    std::string swap;    // the "Swap Controls" line written back, "" for none
+    std::string logged;  // after "Settings file <path>"
 };
 
-class DamagedFileTest : public SettingsTest, public ::testing::WithParamInterface<DamagedCase> {};
-
-TEST_P(DamagedFileTest, ReadsAsNoValuesIsLoggedAndIsRewritten)
+void PrintTo(const HandEditCase& c, std::ostream* os)
 {
-    dir.Write(KeyFolder + "values.txt", GetParam().bytes);
-    ASSERT_EQ(store.OpenGameKey(), 1);
-    int32_t fullScreen = 1;
-    EXPECT_EQ(store.GetInt("Full Screen", fullScreen), 0);
-    EXPECT_EQ(fullScreen, 1);
-    std::string path = (dir.Path() / (KeyFolder + "values.txt")).string();
-    EXPECT_EQ(LogText(), "Settings file " + path + " is damaged; its values are ignored.\r\n");
+    *os << c.name;
+}
 
-    ASSERT_EQ(store.SetInt("Full Screen", 0), 1);
-    EXPECT_EQ(store.GetInt("Full Screen", fullScreen), 1);
-    EXPECT_EQ(fullScreen, 0);
+class HandEditedFileTest : public SettingsTest, public ::testing::WithParamInterface<HandEditCase> {};
+
+TEST_P(HandEditedFileTest, GoodLinesCountBadOnesAreSkippedWithALogLine)
+{
+    const HandEditCase& c = GetParam();
+    dir.Write(KeyFolder + "values.txt", c.bytes);
+    ASSERT_EQ(store.OpenGameKey(), 1);
+    int32_t fullScreen = -1;
+    store.GetInt("Full Screen", fullScreen);
+    EXPECT_EQ(fullScreen, c.fullScreen);
+    const std::string path = (dir.Path() / (KeyFolder + "values.txt")).string();
+    EXPECT_EQ(LogText(), c.logged.empty() ? "" : "Settings file " + path + c.logged + "\r\n");
+
+    // A write keeps what was read, unknown tags included, and drops only the bad lines.
+    ASSERT_EQ(store.SetString("Name", "Bo"), 1);
+    const std::string written = dir.Read(KeyFolder + "values.txt");
+    std::string expected = "PXSettings 1\n";
+    if (c.fullScreen >= 0)
+        expected += "u32\tFull Screen\t" + std::to_string(c.fullScreen) + "\n";
+    expected += "str\tName\tBo\n";
+    if (!c.swap.empty())
+        expected += c.swap + "\n";
+    EXPECT_EQ(written, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Files, DamagedFileTest,
-    ::testing::Values(DamagedCase{"Empty", ""},
-                      DamagedCase{"Garbage", std::string("\x00\xff\x13garbage\n", 11)},
-                      DamagedCase{"NoHeader", "u32\tFull Screen\t0\n"},
-                      DamagedCase{"CutShort", "PXSettings 1\nu32\tFull Screen\t0\nu32\tSwap"},
-                      DamagedCase{"UnknownTag", "PXSettings 1\nf64\tFull Screen\t0\n"},
-                      DamagedCase{"MissingField", "PXSettings 1\nu32\tFull Screen\n"},
-                      DamagedCase{"NumberTooBig", "PXSettings 1\nu32\tFull Screen\t4294967296\n"},
-                      DamagedCase{"NumberNotDigits", "PXSettings 1\nu32\tFull Screen\t-1\n"},
-                      DamagedCase{"BadEscape", "PXSettings 1\nstr\tName\tA\\q\n"},
-                      DamagedCase{"CutEscape", "PXSettings 1\nstr\tName\tA\\x4\n"},
-                      DamagedCase{"DuplicateName", "PXSettings 1\nu32\tA\t1\nu32\tA\t2\n"},
-                      DamagedCase{"Oversized", "PXSettings 1\n" + std::string(2 * 1024 * 1024, '#') + "\n"}),
-    [](const ::testing::TestParamInfo<DamagedCase>& info) { return std::string(info.param.name); });
+    Files, HandEditedFileTest,
+    ::testing::Values(
+        HandEditCase{"Empty", "", -1, "", ""},
+        HandEditCase{"CrLfAndTrailingSpaces", "PXSettings 1\r\nu32\tFull Screen\t0  \r\n\r\n", 0, "", ""},
+        HandEditCase{"NoHeaderNoLastLineEnd", "u32\tFull Screen\t0", 0, "", ""},
+        HandEditCase{"NewerVersionTag", "PXSettings 2\nf64\tSwap Controls\t0.5\nu32\tFull Screen\t0\n", 0,
+                     "f64\tSwap Controls\t0.5", ""},
+        HandEditCase{"Garbage", std::string("\x00\xff\x13garbage\nu32\tFull Screen\t0\n", 29), 0, "",
+                     ": line 1 is not understood and is skipped: \\x00\\xFF\\x13garbage"},
+        HandEditCase{"CutShort", "PXSettings 1\nu32\tFull Screen\t0\nu32\tSwap", 0, "",
+                     ": line 3 is not understood and is skipped: u32\\tSwap"},
+        HandEditCase{"NumberTooBig", "PXSettings 1\nu32\tFull Screen\t4294967296\n", -1, "",
+                     ": line 2 is not understood and is skipped: u32\\tFull Screen\\t4294967296"},
+        HandEditCase{"NumberNotDigits", "PXSettings 1\nu32\tFull Screen\t-1\n", -1, "",
+                     ": line 2 is not understood and is skipped: u32\\tFull Screen\\t-1"},
+        HandEditCase{"BadEscape", "PXSettings 1\nstr\tSwap Controls\tA\\q\nu32\tFull Screen\t0\n", 0, "",
+                     ": line 2 is not understood and is skipped: str\\tSwap Controls\\tA\\\\q"},
+        HandEditCase{"DuplicateName", "PXSettings 1\nu32\tFull Screen\t1\nu32\tFull Screen\t2\n", 1, "",
+                     ": line 3 is not understood and is skipped: u32\\tFull Screen\\t2"},
+        HandEditCase{"Oversized", "PXSettings 1\n" + std::string(2 * 1024 * 1024, '#') + "\n", -1, "",
+                     " is larger than 1 MiB or cannot be read; its values are ignored."}),
+    [](const ::testing::TestParamInfo<HandEditCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsTest, AFileOfDamageIsReportedInAFewLines)
+{
+    std::string bytes;
+    for (int i = 0; i < 50; ++i)
+        bytes += "junk\n";
+    dir.Write(KeyFolder + "values.txt", bytes);
+    ASSERT_EQ(store.OpenGameKey(), 1);
+    int32_t value = 0;
+    EXPECT_EQ(store.GetInt("Full Screen", value), 0);
+    const std::string log = LogText();
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 11);
+    EXPECT_NE(log.find("40 more lines are skipped."), std::string::npos) << log;
+}
+
+TEST_F(SettingsTest, TextsWithSpacesAtTheEndRoundTrip)
+{
+    ASSERT_EQ(store.OpenGameKey(), 1);
+    for (const char* text : {"Bo ", "  ", " a b  "}) {
+        ASSERT_EQ(store.SetString("Name", text), 1);
+        std::string read;
+        EXPECT_EQ(store.GetString("Name", read), 1);
+        EXPECT_EQ(read, text);
+    }
+}
+
+TEST_F(SettingsTest, ABatchWritesTheFileOnceOverWhatItHoldsThen)
+{
+    ASSERT_EQ(store.OpenGameKey(), 1);
+    ASSERT_EQ(store.SetInt("Swap Controls", 0), 1);
+    const uint64_t before = store.GetFilesWritten();
+    ASSERT_EQ(store.BeginBatch(), 1);
+    for (int i = 0; i < 19; ++i)
+        ASSERT_EQ(store.SetInt("Value " + std::to_string(i), i), 1);
+    EXPECT_EQ(store.GetFilesWritten(), before) << "nothing is written before the commit";
+    // Another copy of the game writes meanwhile.
+    PXPosixSettingsManager other("Quillmoor", "Shardfall");
+    ASSERT_EQ(other.OpenGameKey(), 1);
+    ASSERT_EQ(other.SetInt("Swap Controls", 1), 1);
+    ASSERT_EQ(store.CommitBatch(), 1);
+    EXPECT_EQ(store.GetFilesWritten(), before + 1);
+
+    int32_t value = -1;
+    ASSERT_EQ(other.OpenGameKey(), 1);
+    EXPECT_EQ(other.GetInt("Swap Controls", value), 1);
+    EXPECT_EQ(value, 1) << "the other copy's value was kept";
+    EXPECT_EQ(other.GetInt("Value 18", value), 1);
+    EXPECT_EQ(value, 18);
+
+    // An empty batch writes nothing; a failed write fails the commit.
+    ASSERT_EQ(store.BeginBatch(), 1);
+    EXPECT_EQ(store.CommitBatch(), 1);
+    EXPECT_EQ(store.GetFilesWritten(), before + 1);
+    std::filesystem::create_directories(dir.Path() / (KeyFolder + "values.txt.tmp"));
+    ASSERT_EQ(store.BeginBatch(), 1);
+    ASSERT_EQ(store.SetInt("Lost", 1), 1);
+    EXPECT_EQ(store.CommitBatch(), 0);
+}
+
+TEST_F(SettingsTest, AFifoInPlaceOfTheValuesFileDoesNotHang)
+{
+    const std::string path = (dir.Path() / (KeyFolder + "values.txt")).string();
+    std::filesystem::create_directories(dir.Path() / KeyFolder);
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    // On its own thread with a deadline, so that a blocking open fails the test instead of
+    // hanging it.
+    auto read = std::async(std::launch::async, [this] {
+        PXPosixSettingsManager reader("Quillmoor", "Shardfall");
+        reader.OpenGameKey();
+        int32_t value = 7;
+        return reader.GetInt("Full Screen", value) == 0 && value == 7;
+    });
+    if (read.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        // Unblock the open so the thread can end, then fail.
+        std::ofstream unblock(path);
+        FAIL() << "reading the settings blocked on a FIFO";
+    }
+    EXPECT_TRUE(read.get());
+    EXPECT_EQ(LogText(), "Settings file " + path + " is not a regular file; its values are ignored.\r\n");
+}
 
 TEST_F(SettingsTest, DataFoldersAreCreatedUnderXdgDataHome)
 {
@@ -281,10 +388,71 @@ TEST_F(SettingsTest, DataFolderFallbacks)
     setenv("XDG_DATA_HOME", (dir.Path() / "blocked").c_str(), 1);
     EXPECT_EQ(store.GetUserDataFolder(""), (dir.Path() / "blocked").string() + "/Quillmoor/Shardfall/");
 
-    // With no base at all the sub-folder alone is relative to the working directory.
+}
+
+// A store whose password-database home the test chooses ("" for none).
+class AccountStore : public PXPosixSettingsManager {
+public:
+    explicit AccountStore(std::string home) : PXPosixSettingsManager("Quillmoor", "Shardfall"), m_home(std::move(home))
+    {
+    }
+
+protected:
+    std::string AccountHomeFolder() const override { return m_home; }
+
+private:
+    std::string m_home;
+};
+
+TEST_F(SettingsTest, WithoutHomeTheHomeComesFromThePasswordDatabase)
+{
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("XDG_DATA_HOME");
+    const std::string account = (dir.Path() / "account").string();
+    for (const char* home : {static_cast<const char*>(nullptr), ""}) {
+        if (home != nullptr)
+            setenv("HOME", home, 1);
+        else
+            unsetenv("HOME");
+        AccountStore homeless(account);
+        EXPECT_EQ(homeless.GetUserDataFolder(""), account + "/.local/share/Quillmoor/Shardfall/");
+        ASSERT_EQ(homeless.OpenGameKey(), 1);
+        EXPECT_EQ(homeless.SetInt("A", 1), 1);
+        EXPECT_TRUE(Exists("account/.config/Software/Quillmoor/Shardfall/values.txt"));
+    }
+    // The real lookup: this user's entry, without touching anything in that folder.
+    const struct passwd* entry = ::getpwuid(::getuid());
+    if (entry != nullptr && entry->pw_dir != nullptr && entry->pw_dir[0] == '/') {
+        EXPECT_EQ(PXPosixSettingsManager::AccountHome(), entry->pw_dir);
+    }
+}
+
+TEST_F(SettingsTest, WithNoHomeAtAllNothingIsWritten)
+{
+    unsetenv("XDG_CONFIG_HOME");
     unsetenv("XDG_DATA_HOME");
     unsetenv("HOME");
-    EXPECT_EQ(store.GetUserDataFolder(""), "");
+    AccountStore homeless("");
+    const std::filesystem::path work = dir.Path() / "work";
+    std::filesystem::create_directories(work);
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(work);
+    EXPECT_EQ(homeless.OpenGameKey(), 0);
+    int32_t value = 9;
+    EXPECT_EQ(homeless.SetInt("A", 1), 0);
+    EXPECT_EQ(homeless.GetInt("A", value), 0);
+    EXPECT_EQ(value, 9);
+    EXPECT_EQ(homeless.GetUserDataFolder(""), "");
+    EXPECT_EQ(homeless.GetSharedDataFolder("Replays"), "");
+    g_settings = &homeless;
+    EXPECT_EQ(HighScoreFilePath(), "");
+    EXPECT_EQ(StoreHighScores(), 0);
+    ::testing::internal::CaptureStderr();
+    LogF("to stderr");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "to stderr\r\n");
+    g_settings = &logSink;
+    std::filesystem::current_path(before);
+    EXPECT_TRUE(std::filesystem::is_empty(work)) << "nothing lands in the working folder";
 }
 
 }  // namespace

@@ -142,3 +142,32 @@ TEST_P(SettingsStoreTest, OverwriteKeepsTheLastValue)
     EXPECT_EQ(reader.GetString("Name", name), 1);
     EXPECT_EQ(name, "Newest");
 }
+
+TEST_P(SettingsStoreTest, ABatchIsReadBackAndCommittedOnce)
+{
+    ASSERT_EQ(store->SetInt("Outside", 1), 1);
+    ASSERT_EQ(store->BeginBatch(), 1);
+    EXPECT_EQ(store->BeginBatch(), 0) << "one batch at a time";
+    EXPECT_TRUE(store->InBatch());
+    ASSERT_EQ(store->OpenGameKey(), 1);
+    EXPECT_EQ(store->SetInt("Music Volume", 40), 1);
+    EXPECT_EQ(store->SetString("Keys Drop", "257,0,0"), 1);
+    EXPECT_EQ(store->SetInt("Music Volume", 35), 1);
+    int32_t number = 0;
+    EXPECT_EQ(store->GetInt("Music Volume", number), 1) << "a batch reads its own sets";
+    EXPECT_EQ(number, 35);
+    EXPECT_EQ(store->GetInt("Outside", number), 1);
+    EXPECT_EQ(number, 1);
+    EXPECT_EQ(store->CommitBatch(), 1);
+    EXPECT_FALSE(store->InBatch());
+    EXPECT_EQ(store->CommitBatch(), 0) << "no batch is open";
+
+    PXSettingsManager& reader = Reader();
+    std::string text;
+    EXPECT_EQ(reader.GetInt("Music Volume", number), 1);
+    EXPECT_EQ(number, 35);
+    EXPECT_EQ(reader.GetString("Keys Drop", text), 1);
+    EXPECT_EQ(text, "257,0,0");
+    EXPECT_EQ(reader.GetInt("Outside", number), 1);
+    EXPECT_EQ(number, 1);
+}

@@ -1,6 +1,6 @@
 // The player's options in the game object: read at start over config.cfg's machine
 // defaults and applied before the first song, and saved the frame after a change (the
-// options and any change of the play bindings).
+// options and any change of the play bindings), once, and only what changed.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -48,10 +48,11 @@ protected:
         g_game = &game;
         ASSERT_EQ(game.Initialise(), 1);
     }
-    void Frame()
+    void Frame() { Frame(game); }
+    void Frame(SFGame& which)
     {
         queue.Push(EventTick, 160);
-        game.RunFrame(queue);
+        which.RunFrame(queue);
     }
     void StoreInt(const char* name, int32_t value)
     {
@@ -179,7 +180,8 @@ TEST_F(GameOptionsTest, ChangesAreSavedTheNextFrame)
     Frame();
     EXPECT_EQ(StoredInt("Music Volume"), 30);
     EXPECT_EQ(StoredInt("Key Repeat Delay"), 85);
-    EXPECT_EQ(StoredText("Keys Turn"), "32,256,0");
+    EXPECT_EQ(settings.SetNames(), (std::vector<std::string>{"Music Volume", "Key Repeat Delay"}))
+        << "only what changed is written";
 
     // A binding the screen changes in the map is saved too.
     ASSERT_TRUE(g_inputMap.BindKey(Play, Action::Turn, 2, 'k'));
@@ -194,13 +196,65 @@ TEST_F(GameOptionsTest, ChangesAreSavedTheNextFrame)
     EXPECT_EQ(StoredText("Keys Turn"), "32,256,0");
     EXPECT_EQ(g_keyRepeatDelay, 120);
 
-    // A value the player put back by hand before the frame is still written.
+    // A value this copy changed and put back within the frame is not written: what another
+    // writer stored meanwhile stays.
     game.GetOptions().effectsVolume = 10;
     game.ApplyOptions();
     game.GetOptions().effectsVolume = 100;
     StoreInt("Effects Volume", 55);
     Frame();
-    EXPECT_EQ(StoredInt("Effects Volume"), 100);
+    EXPECT_EQ(StoredInt("Effects Volume"), 55);
+}
+
+TEST_F(GameOptionsTest, EachChangeIsOneCommitAndAnUnchangedQuitWritesNothing)
+{
+    Start();
+    Frame();
+    game.Shutdown();
+    g_game = nullptr;
+    EXPECT_EQ(settings.Commits(), 0) << "a start that changed nothing writes nothing";
+
+    TestGame second;
+    g_game = &second;
+    ASSERT_EQ(second.Initialise(), 1);
+    // One step of the music slider, as the options screen makes it.
+    second.GetOptions().musicVolume = 95;
+    second.ApplyOptions();
+    Frame(second);
+    EXPECT_EQ(settings.Commits(), 1);
+    // A drag: several steps within one frame, then frames without a change.
+    for (int32_t volume : {90, 85, 80}) {
+        second.GetOptions().musicVolume = volume;
+        second.ApplyOptions();
+    }
+    ASSERT_TRUE(g_inputMap.BindKey(Play, Action::Drop, 2, 'k'));
+    Frame(second);
+    Frame(second);
+    EXPECT_EQ(settings.Commits(), 2);
+    EXPECT_EQ(StoredInt("Music Volume"), 80);
+    EXPECT_EQ(StoredText("Keys Drop"), "257,0,107");
+    second.Shutdown();
+    g_game = nullptr;
+    EXPECT_EQ(settings.Commits(), 2) << "everything was written already";
+}
+
+TEST_F(GameOptionsTest, AFailedWriteIsNotRetriedEachFrameButAgainAtTheQuit)
+{
+    Start();
+    settings.SetFailing(true);
+    game.GetOptions().musicVolume = 50;
+    game.ApplyOptions();
+    Frame();
+    EXPECT_EQ(settings.Commits(), 1);
+    game.GetOptions().musicVolume = 45;
+    Frame();
+    Frame();
+    EXPECT_EQ(settings.Commits(), 1) << "frames stop writing after a failure";
+    settings.SetFailing(false);
+    game.Shutdown();
+    g_game = nullptr;
+    EXPECT_EQ(settings.Commits(), 2);
+    EXPECT_EQ(StoredInt("Music Volume"), 45);
 }
 
 TEST_F(GameOptionsTest, ShutdownWritesTheOptionsAndBindings)
@@ -212,7 +266,8 @@ TEST_F(GameOptionsTest, ShutdownWritesTheOptionsAndBindings)
     g_game = nullptr;
     EXPECT_EQ(StoredInt("Effects Volume"), 45);
     EXPECT_EQ(StoredText("Pad Pause"), "6,4");
-    EXPECT_EQ(StoredText("Keys Left"), "259,0,0");
+    EXPECT_EQ(StoredText("Keys Left"), "(none)") << "an unchanged binding is not written";
+    EXPECT_EQ(settings.Commits(), 1);
 }
 
 }  // namespace

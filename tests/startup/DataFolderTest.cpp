@@ -43,6 +43,22 @@ TEST(DataPlaces, ComeInOrderWithoutGapsOrRepeats)
     EXPECT_TRUE(SFDataPlaces(SFDataSources{}).empty());
 }
 
+TEST(DataPlaces, EveryPlaceEndsInASeparatorAfterTidying)
+{
+    struct Case {
+        const char* named;
+        const char* place;
+    };
+    const Case cases[] = {
+        {".", "./"}, {"./", "./"}, {"data/..", "./"}, {"a/./b/../c", "a/c/"}, {"/usr/bin/..", "/usr/"}, {"/", "/"},
+    };
+    for (const Case& c : cases) {
+        SFDataSources sources;
+        sources.optionFolder = c.named;
+        EXPECT_EQ(Folders(SFDataPlaces(sources)), std::vector<std::string>{c.place}) << c.named;
+    }
+}
+
 class DataFolderTest : public ::testing::Test {
 protected:
     std::string Folder(const std::string& name, const std::string& content)
