@@ -193,7 +193,8 @@ std::string HighScoreFilePath()
 
 std::string UserHighScoreFilePath()
 {
-    return g_settings != nullptr ? g_settings->GetUserDataFolder("") + "Scores.sfs" : std::string();
+    const std::string folder = g_settings != nullptr ? g_settings->GetUserDataFolder("") : std::string();
+    return folder.empty() ? std::string() : folder + "Scores.sfs";
 }
 
 void LoadHighScores()
