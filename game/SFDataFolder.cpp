@@ -18,7 +18,7 @@ std::string WithSeparator(const std::string& folder)
 // A place as a person reads it: "bin/../share/shardfall/" becomes "share/shardfall/".
 std::string Readable(const std::string& folder)
 {
-    return std::filesystem::path(folder).lexically_normal().generic_string();
+    return std::filesystem::u8path(folder).lexically_normal().generic_u8string();
 }
 
 }  // namespace
@@ -51,7 +51,8 @@ std::vector<SFDataPlace> SFDataPlaces(const SFDataSources& sources)
 bool SFHoldsGameData(const std::string& folder)
 {
     std::error_code error;
-    const std::filesystem::path base(folder);
+    // UTF-8 on every host: Windows would read a narrow path in its own code page.
+    const std::filesystem::path base = std::filesystem::u8path(folder);
     return std::filesystem::is_regular_file(base / "Shardfall.pxa", error) ||
            std::filesystem::is_directory(base / "Shardfall", error);
 }

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/PXHostFiles.h"
 #include "engine/files/PXFileLE.h"
 
 PXHighScoreTable g_highScores;
@@ -141,7 +142,7 @@ void PXHighScoreTable::LoadFile(const std::string& path, PXHighScore& scratch)
     RemoveAll();
     if (path.empty())
         return;
-    std::FILE* handle = std::fopen(path.c_str(), "rb");
+    std::FILE* handle = PXOpenHostFile(path, "rb");
     if (!handle)
         return;
     {
@@ -194,21 +195,21 @@ int PXHighScoreTable::MergeFile(const std::string& path, PXHighScore& scratch)
 // there the old file steps aside first and comes back if the move still fails.
 static bool ReplaceFile(const std::string& from, const std::string& to)
 {
-    if (std::rename(from.c_str(), to.c_str()) == 0)
+    if (PXRenameHostFile(from, to))
         return true;
     // Only a file is replaced; anything else in its place stays.
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(to, ec))
+    if (!std::filesystem::is_regular_file(std::filesystem::u8path(to), ec))
         return false;
     const std::string aside = to + ".old";
-    std::remove(aside.c_str());
-    if (std::rename(to.c_str(), aside.c_str()) != 0)
+    PXRemoveHostFile(aside);
+    if (!PXRenameHostFile(to, aside))
         return false;
-    if (std::rename(from.c_str(), to.c_str()) != 0) {
-        std::rename(aside.c_str(), to.c_str());
+    if (!PXRenameHostFile(from, to)) {
+        PXRenameHostFile(aside, to);
         return false;
     }
-    std::remove(aside.c_str());
+    PXRemoveHostFile(aside);
     return true;
 }
 
@@ -217,7 +218,7 @@ int PXHighScoreTable::SaveFile(const std::string& path) const
     if (path.empty())
         return 0;
     const std::string temporary = path + ".tmp";
-    std::FILE* handle = std::fopen(temporary.c_str(), "wb");
+    std::FILE* handle = PXOpenHostFile(temporary, "wb");
     if (!handle)
         return 0;
     int written;
@@ -231,7 +232,7 @@ int PXHighScoreTable::SaveFile(const std::string& path) const
     if (std::fclose(handle) != 0)
         written = 0;
     if (!written || !ReplaceFile(temporary, path)) {
-        std::remove(temporary.c_str());
+        PXRemoveHostFile(temporary);
         return 0;
     }
     return 1;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/PXGlobals.h"
+#include "engine/core/PXHostFiles.h"
 #include "engine/settings/PXSettingsManager.h"
 
 namespace {
@@ -20,7 +21,7 @@ void AppendToLogFile(const char* text, size_t length)
         return;
     std::string path = g_settings->GetUserDataFolder("") + "log.txt";
     // Binary append: the CR LF line ends are written as they are on every host.
-    std::FILE* file = std::fopen(path.c_str(), "ab");
+    std::FILE* file = PXOpenHostFile(path, "ab");
     if (!file)
         return;
     std::fwrite(text, 1, length, file);
