@@ -83,12 +83,16 @@ std::string SFNoDataMessage(const std::vector<SFDataPlace>& places)
 
 std::string SFLocateGameData(const std::string& optionFolder, const std::string& programFolder,
                              const std::string& installedRelative, const std::string& installedAbsolute,
-                             std::string& problem)
+                             std::string& problem, const std::string* environmentFolder)
 {
     SFDataSources sources;
     sources.optionFolder = optionFolder;
-    const char* environment = std::getenv("SHARDFALL_DATA");
-    sources.environmentFolder = environment != nullptr ? environment : "";
+    if (environmentFolder != nullptr) {
+        sources.environmentFolder = *environmentFolder;
+    } else {
+        const char* environment = std::getenv("SHARDFALL_DATA");
+        sources.environmentFolder = environment != nullptr ? environment : "";
+    }
     sources.programFolder = programFolder;
     sources.installedRelative = installedRelative;
     sources.installedAbsolute = installedAbsolute;

@@ -9,3 +9,5 @@ std::wstring PXWin32Wide(const std::string& utf8);
 std::string PXWin32Utf8(const std::wstring& wide);
 // The game's own bytes (window title, typed names) for a wide call that shows them.
 std::wstring PXWin32WideFromCodePage(const std::string& codePage1252);
+// The environment variable `name` as UTF-8; "" when it is not set.
+std::string PXWin32Environment(const std::string& name);

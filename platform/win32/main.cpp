@@ -236,7 +236,9 @@ int WINAPI WinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, LPSTR /*comma
     if (answered >= 0)
         return answered;
     std::string problem;
-    const std::string dataFolder = SFLocateGameData(line.dataFolder, ProgramFolder(), "", "", problem);
+    const std::string environmentFolder = PXWin32Environment("SHARDFALL_DATA");
+    const std::string dataFolder =
+        SFLocateGameData(line.dataFolder, ProgramFolder(), "", "", problem, &environmentFolder);
     if (dataFolder.empty()) {
         ReportEarlyFailure(problem);
         return SFExitStartFailed;

@@ -1,8 +1,10 @@
 // Folders named outside the machine's code page, as a player's user name or unpacking folder
 // may be: the file manager opens and lists in them, the data-folder check finds the game
-// there, data folders are made under their real names, and the log and the score file land
-// in them.
+// there (also when the environment names it), data folders are made under their real names,
+// and the log and the score file land in them.
 #include <gtest/gtest.h>
+
+#include <windows.h>
 
 #include <filesystem>
 #include <fstream>
@@ -18,6 +20,7 @@
 #include "game/SFHighScore.h"
 #include "platform/win32/PXWin32FileManager.h"
 #include "platform/win32/PXWin32SettingsManager.h"
+#include "platform/win32/PXWin32Text.h"
 #include "tests/support/FakeSettingsManager.h"
 #include "tests/support/TempDir.h"
 
@@ -96,6 +99,18 @@ TEST_P(Win32UnicodePathTest, TheLogAndTheScoreFileLandThere)
     loaded.LoadFile(folder + "Scores.sfs", scratch);
     ASSERT_EQ(loaded.Count(), 1);
     EXPECT_EQ(loaded.First()->score, 200u);
+}
+
+TEST_P(Win32UnicodePathTest, TheDataFolderMayBeNamedByTheEnvironment)
+{
+    std::ofstream(Real("Shardfall.pxa"), std::ios::binary) << "PXA";
+    SetEnvironmentVariableW(L"SF_TEST_DATA", PXWin32Wide(folder).c_str());
+    const std::string named = PXWin32Environment("SF_TEST_DATA");
+    SetEnvironmentVariableW(L"SF_TEST_DATA", nullptr);
+    EXPECT_EQ(named, folder);
+    std::string problem;
+    EXPECT_FALSE(SFLocateGameData("", "", "", "", problem, &named).empty()) << problem;
+    EXPECT_EQ(PXWin32Environment("SF_TEST_DATA"), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, Win32UnicodePathTest, ::testing::ValuesIn(FolderNames));
