@@ -58,9 +58,10 @@ wine_set_folder() {
 }
 
 # Starts $folder/Shardfall.exe from another folder, waits for the main menu, checks that the
-# log in $1 (a folder of the prefix) names the unpacked data, and quits with Escape.
+# log in $1 (a folder of the prefix) names the unpacked data and that the window's client area
+# is $2 (WIDTHxHEIGHT), and quits with Escape.
 play_unpacked() {
-  local data=$1 log="$1/Quillmoor/Shardfall/log.txt"
+  local data=$1 size=$2 log="$1/Quillmoor/Shardfall/log.txt"
   rm -f "$log"
   # Windowed, so the picture sits in a known place whatever the stored mode.
   (cd "$tmp/elsewhere" && exec sh "$root/cmake/wine-run.sh" "$prefix" "$folder/Shardfall.exe" --windowed) \
@@ -82,6 +83,10 @@ play_unpacked() {
   grep -qF "$(basename "$(dirname "$folder")")" <<<"$from" ||
     fail "the game did not log reading the unpacked data in $log: ${from:-no line}"
 
+  local shown
+  shown=$(xwininfo -id "$window" | awk '/^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print w "x" h}')
+  [ "$shown" = "$size" ] || fail "the window's client area is $shown, not $size"
+
   note "Escape quits"
   # Without a window manager the keyboard follows the pointer: a spot of the menu without a button.
   read -r wx wy <<<"$(xwininfo -id "$window" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} END {print x, y}')"
@@ -94,8 +99,23 @@ play_unpacked() {
   [ "$rc" -eq 0 ] || fail "exit code $rc"
 }
 
-note "unpacked into \"$latin\", started from another folder"
-play_unpacked "$prefix/drive_c/users/$(id -un)/AppData/Roaming"
+note "unpacked into \"$latin\", started from another folder on a display scaled to 150 %"
+# On a scaled display the window opens at 640 x 480 times the scale, in the display's true
+# pixels. (Wine does not stretch programs that declare no DPI awareness, so this sees the
+# window's own scaling; the manifest's declaration is checked with the resources above.)
+desktop='HKCU\Control Panel\Desktop'
+old_dpi=$(wine_reg_value "$desktop" LogPixels)
+restore_dpi() {
+  if [ -n "$old_dpi" ]; then
+    wine_reg add "$desktop" /v LogPixels /t REG_DWORD /d "$old_dpi" /f >/dev/null 2>&1 || true
+  else
+    wine_reg delete "$desktop" /v LogPixels /f >/dev/null 2>&1 || true
+  fi
+}
+trap 'restore_dpi; wine_cleanup' EXIT
+wine_reg add "$desktop" /v LogPixels /t REG_DWORD /d 144 /f >/dev/null || fail "cannot scale the display"
+play_unpacked "$prefix/drive_c/users/$(id -un)/AppData/Roaming" 960x720
+restore_dpi
 
 note "unpacked into \"$japanese\", the user's and the shared data folders named \"$japanese\" too"
 unpack "$japanese"
@@ -112,7 +132,7 @@ trap restore_folders EXIT
 wine_set_folder "$user_folders" AppData "C:\\users\\$japanese\\AppData" || fail "cannot name the user's folder"
 wine_set_folder "$shared_folders" "Common AppData" "C:\\ProgramData\\$japanese" || fail "cannot name the shared folder"
 wine_reg delete 'HKCU\Software\Quillmoor\Shardfall' /v "Full Screen" /f >/dev/null 2>&1 || true
-play_unpacked "$prefix/drive_c/users/$japanese/AppData"
+play_unpacked "$prefix/drive_c/users/$japanese/AppData" 640x480
 scores="$prefix/drive_c/ProgramData/$japanese/Quillmoor/Shardfall/Scores.sfs"
 wait_for "$deadline_s" test -s "$scores" || fail "no score file at $scores"
 [ "$(wine_reg_value 'HKCU\Software\Quillmoor\Shardfall' 'Full Screen')" = 0x0 ] ||
