@@ -1,6 +1,7 @@
 // A tone played through the OpenAL device with OpenAL Soft's file-writing backend: the
-// written WAV must hold the tone at the channel's level. The backend is chosen by the
-// environment when OpenAL starts, so the playing half runs in a child process.
+// written WAV must hold the tone at the channel's level, also after the output was lost
+// (a file that cannot be written) and came back. The backend is chosen by the environment
+// when OpenAL starts, so the playing half runs in a child process.
 #include <gtest/gtest.h>
 
 #include <spawn.h>
