@@ -55,7 +55,8 @@ void BM_ParseWave(benchmark::State& state)
 }
 BENCHMARK(BM_ParseWave);
 
-// Loading copies the samples twice (pad buffer, device buffer): the cost of a song.
+// Loading copies the samples twice (the manager's own copy, kept for a lost output's return,
+// and the device buffer): the cost of a song.
 void BM_LoadTenSecondSong(benchmark::State& state)
 {
     std::vector<uint8_t> bytes = MakeWave(10);

@@ -1,5 +1,5 @@
-# The Windows executable's resources (icon 1, which the window class loads, and the version
-# information) and the zip CPack makes: Shardfall-<version>-win64.zip holding one folder with
+# The Windows executable's resources (icon 1, which the window class loads, the manifest and
+# the version information) and the zip CPack makes: Shardfall-<version>-win64.zip holding one folder with
 # Shardfall.exe, config.cfg, Shardfall.pxa, Shardfall/about.html and README.txt.
 # Included by cmake/Win32Build.cmake; the icon comes from the Linux build's asset generator.
 enable_language(RC)
@@ -14,9 +14,11 @@ else()
 endif()
 configure_file(${CMAKE_SOURCE_DIR}/dist/windows/Shardfall.rc.in ${CMAKE_BINARY_DIR}/Shardfall.rc @ONLY)
 target_sources(Shardfall PRIVATE ${CMAKE_BINARY_DIR}/Shardfall.rc)
+set(rc_depends ${CMAKE_SOURCE_DIR}/dist/windows/Shardfall.manifest)
 if(EXISTS ${SF_WIN32_ICON})
-  set_source_files_properties(${CMAKE_BINARY_DIR}/Shardfall.rc PROPERTIES OBJECT_DEPENDS ${SF_WIN32_ICON})
+  list(APPEND rc_depends ${SF_WIN32_ICON})
 endif()
+set_source_files_properties(${CMAKE_BINARY_DIR}/Shardfall.rc PROPERTIES OBJECT_DEPENDS "${rc_depends}")
 
 configure_file(${CMAKE_SOURCE_DIR}/dist/windows/README.txt ${CMAKE_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
 install(TARGETS Shardfall RUNTIME DESTINATION .)

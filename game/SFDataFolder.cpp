@@ -19,7 +19,7 @@ std::string WithSeparator(const std::string& folder)
 // tidying can take the separator off ("./" is ".", "data/.." too): it is put back.
 std::string Readable(const std::string& folder)
 {
-    return WithSeparator(std::filesystem::path(folder).lexically_normal().generic_string());
+    return WithSeparator(std::filesystem::u8path(folder).lexically_normal().generic_u8string());
 }
 
 }  // namespace
@@ -52,7 +52,8 @@ std::vector<SFDataPlace> SFDataPlaces(const SFDataSources& sources)
 bool SFHoldsGameData(const std::string& folder)
 {
     std::error_code error;
-    const std::filesystem::path base(folder);
+    // UTF-8 on every host: Windows would read a narrow path in its own code page.
+    const std::filesystem::path base = std::filesystem::u8path(folder);
     return std::filesystem::is_regular_file(base / "Shardfall.pxa", error) ||
            std::filesystem::is_directory(base / "Shardfall", error);
 }
@@ -83,12 +84,16 @@ std::string SFNoDataMessage(const std::vector<SFDataPlace>& places)
 
 std::string SFLocateGameData(const std::string& optionFolder, const std::string& programFolder,
                              const std::string& installedRelative, const std::string& installedAbsolute,
-                             std::string& problem)
+                             std::string& problem, const std::string* environmentFolder)
 {
     SFDataSources sources;
     sources.optionFolder = optionFolder;
-    const char* environment = std::getenv("SHARDFALL_DATA");
-    sources.environmentFolder = environment != nullptr ? environment : "";
+    if (environmentFolder != nullptr) {
+        sources.environmentFolder = *environmentFolder;
+    } else {
+        const char* environment = std::getenv("SHARDFALL_DATA");
+        sources.environmentFolder = environment != nullptr ? environment : "";
+    }
     sources.programFolder = programFolder;
     sources.installedRelative = installedRelative;
     sources.installedAbsolute = installedAbsolute;

@@ -35,7 +35,9 @@ std::string SFNoDataMessage(const std::vector<SFDataPlace>& places);
 
 // The whole search for a process entry: the command line's folder, SHARDFALL_DATA from the
 // environment, then the program's and the installed places. The folder found, or "" with
-// `problem` set to the message for the player.
+// `problem` set to the message for the player. `environmentFolder`, when given, is
+// SHARDFALL_DATA as the host read it (Windows: through its wide call, as UTF-8); else the C
+// library's getenv reads it.
 std::string SFLocateGameData(const std::string& optionFolder, const std::string& programFolder,
                              const std::string& installedRelative, const std::string& installedAbsolute,
-                             std::string& problem);
+                             std::string& problem, const std::string* environmentFolder = nullptr);

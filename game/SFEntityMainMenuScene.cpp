@@ -2,6 +2,7 @@
 #include "game/SFEntityMainMenuScene.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -133,7 +134,7 @@ std::string SFEntityMainMenuScene::WebPageTarget()
     const std::string& folder = GetProgramFolder();
     if (!folder.empty()) {
         const std::string page = folder + AboutPage;
-        if (std::ifstream(page, std::ios::binary).is_open()) {
+        if (std::ifstream(std::filesystem::u8path(page), std::ios::binary).is_open()) {
             return page;
         }
     }

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/PXHostFiles.h"
 #include "engine/files/PXBuffer.h"
 #include "engine/files/PXReplaceFile.h"
 
@@ -209,7 +210,7 @@ PXScoreFileState PXHighScoreTable::ReadFileBytes(const std::string& path, std::s
 {
     bytes.clear();
     std::error_code ec;
-    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    const std::filesystem::file_status status = std::filesystem::status(std::filesystem::u8path(path), ec);
     if (status.type() == std::filesystem::file_type::not_found)
         return PXScoreFileState::Missing;
     if (ec || status.type() != std::filesystem::file_type::regular) {
@@ -218,7 +219,7 @@ PXScoreFileState PXHighScoreTable::ReadFileBytes(const std::string& path, std::s
         return PXScoreFileState::Refused;
     }
     errno = 0;
-    std::FILE* handle = std::fopen(path.c_str(), "rb");
+    std::FILE* handle = PXOpenHostFile(path, "rb");
     if (handle == nullptr) {
         if (errno == ENOENT)
             return PXScoreFileState::Missing;

@@ -58,17 +58,17 @@ bool PXHighScoreStore::MoveAside(const std::string& path) const
 {
     // A linked file is kept aside beside the file it names; the link then leads to the next save.
     std::error_code ec;
-    std::filesystem::path real = std::filesystem::canonical(path, ec);
+    std::filesystem::path real = std::filesystem::canonical(std::filesystem::u8path(path), ec);
     if (ec)
-        real = path;
-    const std::string base = DamagedName(real.string(), std::time(nullptr));
+        real = std::filesystem::u8path(path);
+    const std::string base = DamagedName(real.u8string(), std::time(nullptr));
     std::string aside = base;
-    for (int n = 2; n <= MaxAsideTries && std::filesystem::symlink_status(aside, ec).type() !=
+    for (int n = 2; n <= MaxAsideTries && std::filesystem::symlink_status(std::filesystem::u8path(aside), ec).type() !=
                                               std::filesystem::file_type::not_found;
          ++n) {
         aside = base + "-" + std::to_string(n);
     }
-    std::filesystem::rename(real, aside, ec);
+    std::filesystem::rename(real, std::filesystem::u8path(aside), ec);
     if (ec) {
         LogF("High scores: %s is damaged and cannot be moved aside (%s); it is left as it is and not saved over.",
              path.c_str(), ec.message().c_str());
@@ -177,8 +177,8 @@ void PXHighScoreStore::RemoveUserFile() const
 {
     // The shared file now holds everything the per-user one kept.
     std::error_code ec;
-    if (HasUserFile() && std::filesystem::is_regular_file(m_user, ec))
-        std::filesystem::remove(m_user, ec);
+    if (HasUserFile() && std::filesystem::is_regular_file(std::filesystem::u8path(m_user), ec))
+        std::filesystem::remove(std::filesystem::u8path(m_user), ec);
 }
 
 int PXHighScoreStore::Save(PXHighScoreTable& table, PXHighScore& scratch)

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/core/PXGlobals.h"
+#include "engine/core/PXHostFiles.h"
 #include "engine/settings/PXSettingsManager.h"
 
 namespace {
@@ -29,7 +30,7 @@ std::mutex& LogMutex()
 bool IsRegularOrMissing(const std::string& path)
 {
     std::error_code ec;
-    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    const std::filesystem::file_status status = std::filesystem::status(std::filesystem::u8path(path), ec);
     return status.type() == std::filesystem::file_type::regular ||
            status.type() == std::filesystem::file_type::not_found;
 }
@@ -39,12 +40,12 @@ bool IsRegularOrMissing(const std::string& path)
 void RotateWhenFull(const std::string& path, size_t adding)
 {
     std::error_code ec;
-    const uintmax_t size = std::filesystem::file_size(path, ec);
+    const uintmax_t size = std::filesystem::file_size(std::filesystem::u8path(path), ec);
     if (ec || size == 0 || size + adding <= PXLogMaxBytes)
         return;
     const std::string old = path + PXLogOldSuffix;
-    std::remove(old.c_str());
-    std::rename(path.c_str(), old.c_str());
+    PXRemoveHostFile(old);
+    PXRenameHostFile(path, old);
 }
 
 void AppendToLogFile(const char* text, size_t length)
@@ -62,7 +63,7 @@ void AppendToLogFile(const char* text, size_t length)
         return;
     RotateWhenFull(path, length);
     // Binary append: the CR LF line ends are written as they are on every host.
-    std::FILE* file = std::fopen(path.c_str(), "ab");
+    std::FILE* file = PXOpenHostFile(path, "ab");
     if (!file)
         return;
     std::fwrite(text, 1, length, file);

@@ -69,6 +69,13 @@ public:
     // that suits sounds loaded once and played often; a back end may ignore it.
     virtual std::unique_ptr<PXAudioBuffer> CreateBuffer(const PXWaveFormat& format, uint32_t size,
                                                         bool preferStatic) = 0;
+
+    // False once the output went away (a headset unplugged, the sound server gone). Asked
+    // every frame, so it must be cheap.
+    virtual bool IsConnected() { return true; }
+    // Tries to bring a lost output back. Every buffer and voice of the lost output is gone
+    // before the call; true when the device plays again and takes new buffers.
+    virtual bool Reopen() { return false; }
 };
 
 // How a voice that plays nothing keeps time: moves `position` (bytes from the start of a

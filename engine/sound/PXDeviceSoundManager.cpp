@@ -120,23 +120,114 @@ float PXDeviceSoundManager::GetChannelLevel(uint32_t channelId) const
 
 void PXDeviceSoundManager::ApplyVolume(Channel& channel)
 {
+    if (!channel.voice)
+        return;  // set when the voice is made again
     channel.voice->SetVolume(
         VolumeFor(m_masterVolume, m_soundMuted != 0, channel.level, GetGroupVolume(channel.group)));
 }
 
 PXDeviceSoundManager::ChannelMap::iterator PXDeviceSoundManager::RemoveChannel(ChannelMap::iterator it)
 {
-    it->second.voice->Stop();
+    if (it->second.voice)
+        it->second.voice->Stop();
     return m_channels.erase(it);
+}
+
+bool PXDeviceSoundManager::EstimatePosition(const Channel& channel, uint32_t& position) const
+{
+    if (channel.stopped) {
+        position = channel.savedPosition;
+        return true;
+    }
+    double bytes = channel.anchorPosition;
+    bool going = PXAdvancePlayPosition(bytes, m_clock - channel.anchorClock, channel.frequency, channel.blockAlign,
+                                       channel.bufferBytes, channel.loop != 0);
+    position = static_cast<uint32_t>(bytes) / channel.blockAlign * channel.blockAlign;
+    return going;
+}
+
+void PXDeviceSoundManager::Anchor(Channel& channel, uint32_t position)
+{
+    channel.anchorPosition = position;
+    channel.anchorClock = m_clock;
+}
+
+void PXDeviceSoundManager::WatchOutput(float elapsed)
+{
+    if (!m_outputLost) {
+        if (!m_device->IsConnected())
+            LoseOutput();
+        return;
+    }
+    m_sinceReopen += elapsed;
+    if (m_sinceReopen < ReopenInterval)
+        return;
+    m_sinceReopen = 0.0f;
+    if (m_device->Reopen())
+        RestoreOutput();
+}
+
+void PXDeviceSoundManager::LoseOutput()
+{
+    // A device may stop its voices when the output goes, so the manager's own clock says
+    // where the playing channels are; voices go before the buffers they play.
+    for (auto& entry : m_channels)
+        entry.second.voice.reset();
+    for (auto& entry : m_sounds)
+        entry.second.buffer.reset();
+    m_outputLost = true;
+    m_sinceReopen = 0.0f;
+    Log("Sound output lost; trying to reopen it\n");
+}
+
+void PXDeviceSoundManager::RestoreOutput()
+{
+    m_outputLost = false;
+    for (auto& entry : m_sounds)
+        FillDeviceBuffer(entry.second);
+    for (auto it = m_channels.begin(); it != m_channels.end();) {
+        if (RestoreVoice(it->second))
+            ++it;
+        else
+            it = m_channels.erase(it);
+    }
+    Log("Sound output back\n");
+}
+
+bool PXDeviceSoundManager::RestoreVoice(Channel& channel)
+{
+    auto sound = m_sounds.find(channel.soundId);
+    if (sound == m_sounds.end() || !sound->second.buffer)
+        return false;
+    channel.voice = sound->second.buffer->CreateVoice();
+    if (!channel.voice)
+        return false;
+    if (channel.frequency != channel.baseFrequency)
+        channel.voice->SetFrequency(channel.frequency);
+    channel.voice->SetPan(channel.pan);
+    ApplyVolume(channel);
+    uint32_t position = 0;
+    EstimatePosition(channel, position);
+    channel.voice->SetPosition(position);
+    if (!channel.stopped) {
+        Anchor(channel, position);
+        channel.voice->Play(channel.loop != 0);
+    }
+    return true;
 }
 
 int PXDeviceSoundManager::Update(float elapsed)
 {
     if (!m_initialised)
         return 0;
+    if (elapsed > 0.0f)
+        m_clock += elapsed;
+    WatchOutput(elapsed > 0.0f ? elapsed : 0.0f);
     for (auto it = m_channels.begin(); it != m_channels.end();) {
         Channel& channel = it->second;
-        if (!channel.stopped && !channel.voice->IsPlaying()) {
+        uint32_t position = 0;
+        if (!channel.stopped &&
+            (channel.voice ? !channel.voice->IsPlaying() : !EstimatePosition(channel, position))) {
             it = RemoveChannel(it);  // a one-shot channel that played to its end
             continue;
         }
@@ -192,6 +283,21 @@ std::unique_ptr<PXAudioBuffer> PXDeviceSoundManager::CreateDeviceBuffer(const PX
     return buffer;
 }
 
+bool PXDeviceSoundManager::FillDeviceBuffer(Sound& sound)
+{
+    sound.buffer = CreateDeviceBuffer(sound.format, sound.bytes);
+    if (!sound.buffer)
+        return false;
+    PXAudioResult filled = sound.buffer->Fill(sound.samples.data(), sound.bytes);
+    if (filled != PXAudioResult::Ok) {
+        Log("Failed to lock sound buffer\n");
+        Log(LockErrorText(filled));
+        sound.buffer.reset();
+        return false;
+    }
+    return true;
+}
+
 int PXDeviceSoundManager::LoadSoundFromMemory(const uint8_t* bytes, size_t size, uint32_t& soundId)
 {
     if (!m_initialised)
@@ -203,24 +309,12 @@ int PXDeviceSoundManager::LoadSoundFromMemory(const uint8_t* bytes, size_t size,
     Sound sound;
     sound.format = wave.format;
     sound.bytes = wave.bufferSize;
-    sound.buffer = CreateDeviceBuffer(wave.format, wave.bufferSize);
-    if (!sound.buffer)
+    // The pad byte of odd-sized data is silence, whether or not the file stores it.
+    sound.samples.assign(wave.bufferSize, 0);
+    std::memcpy(sound.samples.data(), bytes + wave.dataOffset, wave.dataSize);
+    // While the output is lost the sound waits for it without a buffer.
+    if (!m_outputLost && !FillDeviceBuffer(sound))
         return 0;
-    // The pad byte of odd-sized data is silence, whether or not the file stores it; even
-    // data goes to the device straight from the file's bytes.
-    const uint8_t* samples = bytes + wave.dataOffset;
-    std::vector<uint8_t> padded;
-    if (wave.dataSize != wave.bufferSize) {
-        padded.assign(wave.bufferSize, 0);
-        std::memcpy(padded.data(), samples, wave.dataSize);
-        samples = padded.data();
-    }
-    PXAudioResult filled = sound.buffer->Fill(samples, wave.bufferSize);
-    if (filled != PXAudioResult::Ok) {
-        Log("Failed to lock sound buffer\n");
-        Log(LockErrorText(filled));
-        return 0;
-    }
     m_sounds.emplace(m_nextSoundId, std::move(sound));
     soundId = m_nextSoundId++;
     return 1;
@@ -250,13 +344,24 @@ int PXDeviceSoundManager::CreateChannel(uint32_t soundId, uint32_t& channelId, b
     auto sound = m_sounds.find(soundId);
     if (sound == m_sounds.end())
         return 0;
+    const Sound& played = sound->second;
     Channel channel;
-    channel.voice = sound->second.buffer->CreateVoice();
-    if (!channel.voice)
-        return 0;
+    if (m_outputLost) {
+        // Made on the output's return, if the channel still plays by then.
+        channel.baseFrequency = played.format.samplesPerSec;
+    } else {
+        if (!played.buffer)
+            return 0;
+        channel.voice = played.buffer->CreateVoice();
+        if (!channel.voice)
+            return 0;
+        channel.baseFrequency = channel.voice->GetFrequency();
+    }
+    channel.frequency = channel.baseFrequency;
+    channel.blockAlign = std::max<uint16_t>(played.format.blockAlign, 1);
+    channel.bufferBytes = played.bytes;
     channel.soundId = soundId;
     channel.loop = loop ? 1 : 0;
-    channel.baseFrequency = channel.voice->GetFrequency();
     // The group's gain holds from the first sample, not from the next Update.
     ApplyVolume(channel);
     m_channels.emplace(m_nextChannelId, std::move(channel));
@@ -299,8 +404,11 @@ int PXDeviceSoundManager::SetChannelPan(uint32_t channelId, float pan)
 {
     if (!m_initialised || m_soundMuted)
         return 0;
-    if (Channel* channel = FindChannel(channelId))
-        channel->voice->SetPan(PanFor(pan, m_swappedStereo != 0));
+    if (Channel* channel = FindChannel(channelId)) {
+        channel->pan = PanFor(pan, m_swappedStereo != 0);
+        if (channel->voice)
+            channel->voice->SetPan(channel->pan);
+    }
     return 1;
 }
 
@@ -311,8 +419,15 @@ int PXDeviceSoundManager::SetChannelFrequency(uint32_t channelId, float factor)
     if (Channel* channel = FindChannel(channelId)) {
         double hz = static_cast<double>(channel->baseFrequency) * factor;
         // Rates the device cannot play leave the frequency as it was.
-        if (hz >= PXWaveMinRate && hz < PXWaveMaxRate + 1.0)
-            channel->voice->SetFrequency(static_cast<uint32_t>(hz));
+        if (hz >= PXWaveMinRate && hz < PXWaveMaxRate + 1.0) {
+            // The position so far ran at the old rate.
+            uint32_t position = 0;
+            EstimatePosition(*channel, position);
+            Anchor(*channel, position);
+            channel->frequency = static_cast<uint32_t>(hz);
+            if (channel->voice)
+                channel->voice->SetFrequency(channel->frequency);
+        }
     }
     return 1;
 }
@@ -341,8 +456,11 @@ int PXDeviceSoundManager::PlayChannel(uint32_t channelId)
     if (!m_initialised || m_soundMuted)
         return 0;
     if (Channel* channel = FindChannel(channelId)) {
-        channel->voice->SetPosition(channel->savedPosition);
-        channel->voice->Play(channel->loop != 0);
+        Anchor(*channel, channel->savedPosition);
+        if (channel->voice) {
+            channel->voice->SetPosition(channel->savedPosition);
+            channel->voice->Play(channel->loop != 0);
+        }
         channel->stopped = 0;
     }
     return 1;
@@ -353,8 +471,12 @@ int PXDeviceSoundManager::PauseChannel(uint32_t channelId)
     if (!m_initialised)
         return 0;
     if (Channel* channel = FindChannel(channelId)) {
-        channel->savedPosition = channel->voice->GetPosition();
-        channel->voice->Stop();
+        if (channel->voice) {
+            channel->savedPosition = channel->voice->GetPosition();
+            channel->voice->Stop();
+        } else {
+            EstimatePosition(*channel, channel->savedPosition);
+        }
         channel->stopped = 1;
     }
     return 1;
@@ -368,7 +490,11 @@ void PXDeviceSoundManager::StartFade(Channel& channel, float target, float durat
         // No duration: the next Update reaches the target whatever its elapsed time.
         channel.step = target > channel.level ? FLT_MAX : (target < channel.level ? -FLT_MAX : 0.0f);
     }
-    channel.voice->Play(channel.loop != 0);
+    // A stopped channel resumes where it was paused.
+    if (channel.stopped)
+        Anchor(channel, channel.savedPosition);
+    if (channel.voice)
+        channel.voice->Play(channel.loop != 0);
     channel.stopped = 0;
 }
 
@@ -404,7 +530,11 @@ bool PXDeviceSoundManager::IsChannelPlaying(uint32_t channelId)
     if (!m_initialised)
         return false;
     Channel* channel = FindChannel(channelId);
-    return channel && channel->voice->IsPlaying();
+    if (!channel)
+        return false;
+    // While the output is lost a started channel counts as playing, so the game does not
+    // start its song again.
+    return channel->voice ? channel->voice->IsPlaying() : channel->stopped == 0;
 }
 
 int PXDeviceSoundManager::LoadMusic(const std::string&, uint32_t&)

@@ -1,11 +1,15 @@
 // The sound manager on an audio device: one device buffer per sound, one voice on it
-// per channel; the device mixes the channels.
+// per channel; the device mixes the channels. When the device loses its output, the
+// channels live on without voices (their play positions keep moving with the frames) and
+// the output is reopened a few times a second; once it is back, every sound and channel is
+// given to it again and the song goes on where it would be by then.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "engine/sound/PXAudioDevice.h"
 #include "engine/sound/PXSoundManager.h"
@@ -46,6 +50,8 @@ public:
     bool IsMusicPlaying() override;
 
     bool IsInitialised() const { return m_initialised; }
+    // True from the frame that found the output gone to the frame that got it back.
+    bool IsOutputLost() const { return m_outputLost; }
     bool HasSound(uint32_t soundId) const { return m_sounds.count(soundId) != 0; }
     bool HasChannel(uint32_t channelId) const { return m_channels.count(channelId) != 0; }
     // The channel's fade level, or a negative value for an unknown channel.
@@ -59,17 +65,32 @@ public:
     // The device pan, in hundredths of a decibel, for a pan of -1 (left) .. 1 (right).
     static int32_t PanFor(float pan, bool swapped);
 
+    // Milliseconds between two attempts to reopen a lost output.
+    static constexpr float ReopenInterval = 250.0f;
+
 private:
     struct Sound {
         PXWaveFormat format;
         uint32_t bytes = 0;
+        // Kept to fill a new buffer when a lost output comes back.
+        std::vector<uint8_t> samples;
+        // None while the output is lost.
         std::unique_ptr<PXAudioBuffer> buffer;
     };
     struct Channel {
         uint32_t savedPosition = 0;
         uint32_t soundId = 0;
+        // None while the output is lost.
         std::unique_ptr<PXAudioVoice> voice;
         uint32_t baseFrequency = 0;
+        uint32_t frequency = 0;
+        int32_t pan = 0;
+        uint16_t blockAlign = 1;
+        uint32_t bufferBytes = 0;
+        // Where a playing channel was at the manager's clock `anchorClock`: its position now
+        // follows from the time since, without asking the device.
+        double anchorPosition = 0.0;
+        double anchorClock = 0.0;
         uint8_t stopped = 1;
         uint8_t loop = 0;
         PXSoundGroup group = PXSoundGroup::Effects;
@@ -81,6 +102,17 @@ private:
 
     Channel* FindChannel(uint32_t channelId);
     std::unique_ptr<PXAudioBuffer> CreateDeviceBuffer(const PXWaveFormat& format, uint32_t size);
+    // A device buffer holding the sound's samples; false with a log line when none is made.
+    bool FillDeviceBuffer(Sound& sound);
+    // Where a playing channel is by now; false once a one-shot channel has played out.
+    bool EstimatePosition(const Channel& channel, uint32_t& position) const;
+    void Anchor(Channel& channel, uint32_t position);
+    // Notices a lost output, or tries to reopen it when the time has come.
+    void WatchOutput(float elapsed);
+    void LoseOutput();
+    void RestoreOutput();
+    // A new voice for the channel, set up as the lost one was; false when none is made.
+    bool RestoreVoice(Channel& channel);
     void StartFade(Channel& channel, float target, float duration);
     void ApplyVolume(Channel& channel);
     // Stops the channel's voice and forgets it; returns the next channel in id order.
@@ -93,4 +125,8 @@ private:
     std::map<uint32_t, Sound> m_sounds;
     uint32_t m_nextChannelId = 0;
     ChannelMap m_channels;
+    // Milliseconds of Update since Init.
+    double m_clock = 0.0;
+    bool m_outputLost = false;
+    float m_sinceReopen = 0.0f;
 };

@@ -156,6 +156,28 @@ void PXRecordingAudioDevice::Advance(double milliseconds)
     }
 }
 
+void PXRecordingAudioDevice::Disconnect()
+{
+    Record("disconnect");
+    m_connected = false;
+    m_canReturn = false;
+    for (const auto& voice : m_voices) {
+        voice->playing = false;
+        voice->position = 0.0;
+    }
+}
+
+bool PXRecordingAudioDevice::Reopen()
+{
+    if (LiveBuffers() != 0 || LiveVoices() != 0) {
+        Record("reopen with live objects");
+        return false;
+    }
+    Record(m_canReturn ? "reopen" : "reopen failed");
+    m_connected = m_canReturn;
+    return m_canReturn;
+}
+
 int PXRecordingAudioDevice::LiveBuffers() const
 {
     int live = 0;

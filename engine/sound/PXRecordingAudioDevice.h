@@ -54,6 +54,15 @@ public:
     // that reaches the end of its buffer stops at position 0, a looping one wraps.
     void Advance(double milliseconds);
 
+    bool IsConnected() override { return m_connected; }
+    // Succeeds once the output is back (Return); logged as "reopen", "reopen failed", or
+    // "reopen with live objects" when a buffer or voice of the lost output still exists.
+    bool Reopen() override;
+    // The output goes away: every voice stops and forgets its position, as OpenAL Soft's
+    // sources do. Reopen fails until Return.
+    void Disconnect();
+    void Return() { m_canReturn = true; }
+
     // Faults to act out: Open fails; the next `count` CreateBuffer calls fail; Fill
     // answers `result`; CreateVoice fails.
     void SetOpenFails(bool fails) { m_openFails = fails; }
@@ -85,6 +94,8 @@ public:
 
 private:
     bool m_openFails = false;
+    bool m_connected = true;
+    bool m_canReturn = true;
     int m_buffersToFail = 0;
     PXAudioResult m_fillResult = PXAudioResult::Ok;
     bool m_voicesFail = false;

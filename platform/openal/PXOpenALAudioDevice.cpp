@@ -242,22 +242,47 @@ bool PXOpenALAudioDevice::Open()
         m_opening.join();
     if (m_open)
         return false;
-    bool opened = false;
     if (m_loopback) {
-        opened = OpenLoopback();
+        OpenLoopback();
     } else {
         if (!m_openedAhead)
             OpenOutput();
         m_openedAhead = false;
-        opened = m_context != nullptr;
     }
-    if (!opened || !alcMakeContextCurrent(m_context)) {
+    // Without a context Start closes what was opened and fails.
+    return Start();
+}
+
+bool PXOpenALAudioDevice::Start()
+{
+    if (!m_context || !alcMakeContextCurrent(m_context)) {
         Close();
         return false;
     }
     m_open = true;
     m_directChannels = alIsExtensionPresent("AL_SOFT_direct_channels") == AL_TRUE;
+    m_reportsDisconnect = alcIsExtensionPresent(m_device, "ALC_EXT_disconnect") == ALC_TRUE;
     return true;
+}
+
+bool PXOpenALAudioDevice::IsConnected()
+{
+    if (!m_open || !m_reportsDisconnect)
+        return true;
+    ALCint connected = ALC_TRUE;
+    alcGetIntegerv(m_device, ALC_CONNECTED, 1, &connected);
+    return connected != ALC_FALSE;
+}
+
+bool PXOpenALAudioDevice::Reopen()
+{
+    // A loopback device mixes on request and has no output to lose. OpenAL Soft 1.19 has
+    // no alcReopenDeviceSOFT, so the device and its context are made anew.
+    if (m_loopback || m_opening.joinable())
+        return false;
+    Close();
+    OpenOutput();
+    return Start();
 }
 
 void PXOpenALAudioDevice::Close()

@@ -32,6 +32,11 @@ public:
     std::unique_ptr<PXAudioBuffer> CreateBuffer(const PXWaveFormat& format, uint32_t size,
                                                 bool preferStatic) override;
 
+    // ALC_CONNECTED, where the library reports it (ALC_EXT_disconnect).
+    bool IsConnected() override;
+    // Closes the lost output and opens the same one again, with a new context.
+    bool Reopen() override;
+
     // Loopback devices only: mixes `frames` interleaved stereo frames into `out`.
     bool Render(int16_t* out, int frames);
 
@@ -45,6 +50,8 @@ private:
     bool OpenLoopback();
     // The output device and its context, not yet made current.
     void OpenOutput();
+    // Makes the opened context current and reads what it offers.
+    bool Start();
     void Close();
 
     std::string m_deviceName;
@@ -53,6 +60,7 @@ private:
     ALCdevice_struct* m_device = nullptr;
     ALCcontext_struct* m_context = nullptr;
     bool m_directChannels = false;
+    bool m_reportsDisconnect = false;
     // BeginOpen's thread; it alone touches m_device and m_context until it is joined.
     std::thread m_opening;
     // Whether BeginOpen's attempt has been made (a failed one is not repeated by Open).

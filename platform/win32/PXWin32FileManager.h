@@ -1,10 +1,11 @@
 // Serves the files of a host folder through the C runtime's shared-access opens and the
-// FindFirstFileA directory search. Names are case-insensitive, as the host's are.
+// FindFirstFileW directory search. Names are UTF-8, and case-insensitive as the host's are.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "engine/core/PXHostFiles.h"
 #include "engine/files/PXHostFileManager.h"
 #include "engine/files/PXFolderListing.h"
 
@@ -17,6 +18,10 @@ public:
     // The bare names of the folders in `path` (the root is not put in front). Returns 1.
     int ListDirectories(const std::string& path, std::vector<std::string>& out) override;
 
+    // The wide calls for the engine's own files (PXSetHostFileCalls), which the C runtime's
+    // narrow ones would look up in the machine's code page.
+    static const PXHostFileCalls& HostFileCalls();
+
 protected:
     // Open reads root + name, readable and writable by other processes meanwhile.
     std::string HostPath(const std::string& name) const override;
@@ -24,6 +29,6 @@ protected:
     std::FILE* OpenHostFile(const std::string& path, const std::string& mode) const override;
 
 private:
-    // The entries FindFirstFileA finds for `search`, "." and ".." left out.
+    // The entries FindFirstFileW finds for `search`, "." and ".." left out.
     static std::vector<PXFolderEntry> Search(const std::string& search);
 };

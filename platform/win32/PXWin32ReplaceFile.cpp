@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/win32/PXWin32Text.h"
+
 namespace {
 
 bool Fail(std::string* why, const char* step, const std::string& path)
@@ -35,7 +37,7 @@ bool WriteAll(HANDLE file, const std::string& bytes)
 // Writes and flushes the temporary file; it is removed again when any step fails.
 bool WriteTemporary(const std::string& temporary, const std::string& bytes, std::string* why)
 {
-    HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+    HANDLE file = CreateFileW(PXWin32Wide(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                               nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return Fail(why, "create", temporary);
@@ -43,7 +45,7 @@ bool WriteTemporary(const std::string& temporary, const std::string& bytes, std:
     ok = ok && (FlushFileBuffers(file) || Fail(why, "flush", temporary));
     ok = (CloseHandle(file) || Fail(why, "close", temporary)) && ok;
     if (!ok)
-        DeleteFileA(temporary.c_str());
+        DeleteFileW(PXWin32Wide(temporary).c_str());
     return ok;
 }
 
@@ -56,7 +58,7 @@ int PXReplaceFile(const std::string& path, const std::string& bytes, std::string
         Fail(why, "replace", path);
         return 0;
     }
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = GetFileAttributesW(PXWin32Wide(path).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         SetLastError(ERROR_DIRECTORY);
         Fail(why, "replace", path);
@@ -65,9 +67,9 @@ int PXReplaceFile(const std::string& path, const std::string& bytes, std::string
     const std::string temporary = path + ".tmp";
     if (!WriteTemporary(temporary, bytes, why))
         return 0;
-    if (!MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!MoveFileExW(PXWin32Wide(temporary).c_str(), PXWin32Wide(path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         Fail(why, "rename", temporary);
-        DeleteFileA(temporary.c_str());
+        DeleteFileW(PXWin32Wide(temporary).c_str());
         return 0;
     }
     return 1;

@@ -8,11 +8,25 @@
 #include <cstring>
 
 #include "engine/core/PXLog.h"
+#include "platform/win32/PXWin32Text.h"
 
 namespace {
 
 constexpr DWORD WindowedStyle = WS_OVERLAPPEDWINDOW;
 constexpr DWORD FullScreenStyle = WS_POPUP;
+// The window moved to a display of another scale (Windows 8.1 on); older headers lack it.
+constexpr UINT DpiChangedMessage = 0x02E0;
+constexpr UINT StandardDpi = 96;
+
+// The window's dots per inch where Windows tells them (10 on), else the standard 96.
+UINT WindowDpi(HWND window)
+{
+    using GetDpiForWindowCall = UINT(WINAPI*)(HWND);
+    static const auto getDpi = reinterpret_cast<GetDpiForWindowCall>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), "GetDpiForWindow")));
+    const UINT dpi = getDpi != nullptr ? getDpi(window) : 0;
+    return dpi != 0 ? dpi : StandardDpi;
+}
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -97,6 +111,8 @@ bool PXWin32Screen2D::RegisterAndOpen(bool fullScreen)
                                0, 0, m_width, m_height, nullptr, nullptr, instance, nullptr);
     if (m_window == nullptr)
         return false;
+    // The class stays ANSI (its messages carry the game's code page); the title is shown in Unicode.
+    SetWindowTextW(m_window, PXWin32WideFromCodePage(m_title).c_str());
     SetWindowLongPtrA(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     return true;
 }
@@ -108,7 +124,10 @@ void PXWin32Screen2D::PlaceWindow(bool fullScreen)
     const DWORD style = fullScreen ? FullScreenStyle : WindowedStyle;
     SetWindowLongPtrA(m_window, GWL_STYLE, static_cast<LONG_PTR>(style | (GetWindowLongPtrA(m_window, GWL_STYLE) &
                                                                          WS_VISIBLE)));
-    RECT rect{0, 0, fullScreen ? displayW : m_width, fullScreen ? displayH : m_height};
+    // A window on a scaled display grows with it, as the program is told the true pixels.
+    const UINT dpi = WindowDpi(m_window);
+    RECT rect{0, 0, fullScreen ? displayW : MulDiv(m_width, dpi, StandardDpi),
+              fullScreen ? displayH : MulDiv(m_height, dpi, StandardDpi)};
     if (!fullScreen && m_adjustWindowRect)
         AdjustWindowRectEx(&rect, style, FALSE, 0);
     const int w = rect.right - rect.left;
@@ -349,8 +368,25 @@ bool PXWin32Screen2D::ToggleFullScreen()
     return true;
 }
 
+void PXWin32Screen2D::TakeDpiChange(const void* suggested)
+{
+    // Windowed, the suggested rectangle keeps the window's size on the new display's scale;
+    // full screen keeps covering the display. WM_SIZE lays the picture out again.
+    if (m_fullScreen) {
+        PlaceWindow(true);
+        return;
+    }
+    const RECT* rect = static_cast<const RECT*>(suggested);
+    SetWindowPos(m_window, nullptr, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 intptr_t PXWin32Screen2D::HandleMessage(uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
+    if (message == DpiChangedMessage && lParam != 0) {
+        TakeDpiChange(reinterpret_cast<const void*>(lParam));
+        return 0;
+    }
     PXEventQueue ignored;
     switch (m_translator.Translate(message, wParam, lParam, m_queue != nullptr ? *m_queue : ignored)) {
     case PXWin32WindowAction::Default:

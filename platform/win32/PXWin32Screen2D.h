@@ -78,6 +78,8 @@ protected:
 private:
     bool RegisterAndOpen(bool fullScreen);
     void PlaceWindow(bool fullScreen);
+    // WM_DPICHANGED: `suggested` is the RECT Windows offers for the new scale.
+    void TakeDpiChange(const void* suggested);
     void FreeFrameBuffer();
     void UpdateView();
     bool MakeEnlarged();

@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/win32/PXWin32Text.h"
+
 namespace {
 
 bool IsFolder(const std::string& path)
 {
-    DWORD attributes = GetFileAttributesA(path.c_str());
+    DWORD attributes = GetFileAttributesW(PXWin32Wide(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
@@ -156,7 +158,7 @@ bool PXWin32SettingsManager::CreateFolders(const std::string& path)
         folder.pop_back();
     if (folder.empty())
         return false;
-    if (CreateDirectoryA(folder.c_str(), nullptr))
+    if (CreateDirectoryW(PXWin32Wide(folder).c_str(), nullptr))
         return true;
     DWORD error = GetLastError();
     if (error == ERROR_ALREADY_EXISTS)
@@ -171,17 +173,18 @@ bool PXWin32SettingsManager::CreateFolders(const std::string& path)
     bool drive = parent.size() == 2 && parent[1] == ':';
     if (!drive && !CreateFolders(parent))
         return false;
-    return CreateDirectoryA(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
+    return CreateDirectoryW(PXWin32Wide(folder).c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
 }
 
 std::string PXWin32SettingsManager::DataFolder(int csidl, const std::string& sub) const
 {
-    char base[MAX_PATH] = {};
-    // No shell folder: no data folder, rather than one relative to the working folder.
-    if (SHGetFolderPathA(nullptr, csidl | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, base) != S_OK ||
-        base[0] == '\0')
+    // Wide: a user name outside the machine's code page would not survive the ANSI call. No
+    // shell folder: no data folder, rather than one relative to the working folder.
+    wchar_t base[MAX_PATH] = {};
+    if (SHGetFolderPathW(nullptr, csidl | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, base) != S_OK ||
+        base[0] == L'\0')
         return "";
-    std::string path = DataFolderPath(base, sub);
+    std::string path = DataFolderPath(PXWin32Utf8(base), sub);
     CreateFolders(path);
     return path;
 }

@@ -3,6 +3,7 @@
 // runs the game.
 #include <windows.h>
 #include <mmsystem.h>
+#include <shellapi.h>
 
 #include <cmath>
 #include <cstdio>
@@ -13,6 +14,7 @@
 
 #include "engine/core/PXApplication.h"
 #include "engine/core/PXGlobals.h"
+#include "engine/core/PXHostFiles.h"
 #include "engine/core/PXOpenDocument.h"
 #include "game/SFCommandLine.h"
 #include "game/SFDataFolder.h"
@@ -25,24 +27,49 @@
 #include "platform/win32/PXWin32Shell.h"
 #include "platform/win32/PXWin32SettingsManager.h"
 #include "platform/win32/PXWin32SoundManager.h"
+#include "platform/win32/PXWin32Text.h"
 
 namespace {
 
-// The folder of the executable with a trailing separator, or "" when it cannot be read.
+// Paths longer than MAX_PATH are allowed for programs that say so; the module name may be one.
+constexpr DWORD LongestPath = 32768;
+
+// The folder of the executable (UTF-8) with a trailing separator, or "" when it cannot be read.
 std::string ProgramFolder()
 {
-    char path[MAX_PATH] = {};
-    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH)
+    std::vector<wchar_t> path(LongestPath);
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), LongestPath);
+    if (length == 0 || length >= LongestPath)
         return "";
-    const std::string file(path, length);
+    const std::string file = PXWin32Utf8(std::wstring(path.data(), length));
     const size_t slash = file.find_last_of("\\/");
     return slash == std::string::npos ? "" : file.substr(0, slash + 1);
 }
 
+// A box of UTF-8 text: what it says names folders, which may be in any script.
+int ShowBox(const std::string& title, const std::string& text, UINT style)
+{
+    return MessageBoxW(nullptr, PXWin32Wide(text).c_str(), PXWin32Wide(title).c_str(), style);
+}
+
 bool ShowMessageBox(const std::string& title, const std::string& text)
 {
-    return MessageBoxA(nullptr, text.c_str(), title.c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND) != 0;
+    return ShowBox(title, text, MB_OK | MB_ICONERROR | MB_SETFOREGROUND) != 0;
+}
+
+// The arguments after the program's name, as UTF-8: the C runtime's __argv holds them in
+// the machine's code page, which loses a folder named in another script.
+std::vector<std::string> Arguments()
+{
+    std::vector<std::string> arguments;
+    int count = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide == nullptr)
+        return arguments;
+    for (int i = 1; i < count; ++i)
+        arguments.push_back(PXWin32Utf8(wide[i]));
+    LocalFree(wide);
+    return arguments;
 }
 
 // A program without a console writes its answers nowhere unless its output was redirected
@@ -62,7 +89,7 @@ int AnswerCommandLine(const SFCommandLine& line)
     std::string text = line.action == SFCommandLine::Action::Version ? SFVersionText() : SFUsageText();
     if (line.action == SFCommandLine::Action::Usage)
         text = line.problem + "\n\n" + text;
-    MessageBoxA(nullptr, text.c_str(), "Shardfall", MB_OK | (line.action == SFCommandLine::Action::Usage ? MB_ICONERROR : MB_ICONINFORMATION));
+    ShowBox("Shardfall", text, MB_OK | (line.action == SFCommandLine::Action::Usage ? MB_ICONERROR : MB_ICONINFORMATION));
     return line.action == SFCommandLine::Action::Usage ? SFExitUsage : 0;
 }
 
@@ -202,13 +229,16 @@ int RunGame(const SFCommandLine& line, const std::string& dataFolder)
 
 int WINAPI WinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, LPSTR /*commandLine*/, int /*show*/)
 {
-    // The C runtime has already split the command line with the Windows quoting rules.
-    const SFCommandLine line = SFParseCommandLine(std::vector<std::string>(__argv + 1, __argv + __argc));
+    // Before anything writes the log: the engine's own files by UTF-8 path.
+    PXSetHostFileCalls(PXWin32FileManager::HostFileCalls());
+    const SFCommandLine line = SFParseCommandLine(Arguments());
     const int answered = AnswerCommandLine(line);
     if (answered >= 0)
         return answered;
     std::string problem;
-    const std::string dataFolder = SFLocateGameData(line.dataFolder, ProgramFolder(), "", "", problem);
+    const std::string environmentFolder = PXWin32Environment("SHARDFALL_DATA");
+    const std::string dataFolder =
+        SFLocateGameData(line.dataFolder, ProgramFolder(), "", "", problem, &environmentFolder);
     if (dataFolder.empty()) {
         ReportEarlyFailure(problem);
         return SFExitStartFailed;

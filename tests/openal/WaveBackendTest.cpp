@@ -1,6 +1,7 @@
 // A tone played through the OpenAL device with OpenAL Soft's file-writing backend: the
-// written WAV must hold the tone at the channel's level. The backend is chosen by the
-// environment when OpenAL starts, so the playing half runs in a child process.
+// written WAV must hold the tone at the channel's level, also after the output was lost
+// (a file that cannot be written) and came back. The backend is chosen by the environment
+// when OpenAL starts, so the playing half runs in a child process.
 #include <gtest/gtest.h>
 
 #include <spawn.h>
@@ -86,20 +87,19 @@ TEST(OpenALWaveBackend, ChildPlaysTone)
     EXPECT_TRUE(manager.IsChannelPlaying(channel));
 }
 
-// Plays the tone in a child with the output opened per `mode` and checks the file it wrote.
-void ExpectToneWritten(const std::string& mode)
+// A configuration in `dir` for the file-writing backend writing to `out`; its path.
+std::string WaveConfig(const TempDir& dir, const std::string& out)
 {
-    TempDir dir;
-    std::string out = dir.Folder() + "out.wav";
-    {
-        std::ofstream conf(dir.Folder() + "alsoft.conf");
-        conf << "[general]\nchannels = stereo\nsample-type = int16\nfrequency = " << Rate
-             << "\noutput-limiter = false\n[wave]\nfile = " << out << "\n";
-    }
-    ASSERT_EQ(RunChild("OpenALWaveBackend.ChildPlaysTone", {"SF_WAVE_CHILD=" + mode, "ALSOFT_DRIVERS=wave",
-                                                            "ALSOFT_CONF=" + dir.Folder() + "alsoft.conf"}),
-              0);
+    std::ofstream conf(dir.Folder() + "alsoft.conf");
+    conf << "[general]\nchannels = stereo\nsample-type = int16\nfrequency = " << Rate
+         << "\noutput-limiter = false\n[wave]\nfile = " << out << "\n";
+    return dir.Folder() + "alsoft.conf";
+}
 
+// Reads the tone the backend wrote to `out`: the sides' levels in dB against the tone
+// played at full volume, and how many frames it sounds.
+void ReadTone(const std::string& out, double (&db)[2], size_t& sounding)
+{
     std::ifstream in(out, std::ios::binary);
     std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     // The backend writes the extensible format (tag 0xFFFE), which our loader refuses;
@@ -134,13 +134,26 @@ void ExpectToneWritten(const std::string& mode)
         for (int side = 0; side < 2; ++side)
             sum[side] += static_cast<double>(sample(i, side)) * sample(i, side);
     }
-    size_t sounding = end - first;
+    sounding = end - first;
+    for (int side = 0; side < 2; ++side)
+        db[side] = 20.0 * std::log10(std::sqrt(sum[side] / std::max<size_t>(sounding, 1)) / (Amplitude / std::sqrt(2.0)));
+}
+
+// Plays the tone in a child with the output opened per `mode` and checks the file it wrote.
+void ExpectToneWritten(const std::string& mode)
+{
+    TempDir dir;
+    std::string out = dir.Folder() + "out.wav";
+    ASSERT_EQ(RunChild("OpenALWaveBackend.ChildPlaysTone",
+                       {"SF_WAVE_CHILD=" + mode, "ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + WaveConfig(dir, out)}),
+              0);
+    double db[2] = {0.0, 0.0};
+    size_t sounding = 0;
+    ASSERT_NO_FATAL_FAILURE(ReadTone(out, db, sounding));
     // At least a fifth of a second of tone, whatever the machine's load did to timing.
     ASSERT_GT(sounding, static_cast<size_t>(Rate / 5));
-    for (double side : sum) {
-        double db = 20.0 * std::log10(std::sqrt(side / sounding) / (Amplitude / std::sqrt(2.0)));
-        EXPECT_NEAR(db, -9.69, 0.5);
-    }
+    for (double side : db)
+        EXPECT_NEAR(side, -9.69, 0.5);
 }
 
 TEST(OpenALWaveBackend, WrittenFileHoldsTheTone)
@@ -149,6 +162,60 @@ TEST(OpenALWaveBackend, WrittenFileHoldsTheTone)
         SCOPED_TRACE(std::string("output opened ") + mode);
         ExpectToneWritten(mode);
     }
+}
+
+// The child: plays a looping tone at level 0.8 into a file that cannot be written (a link to
+// /dev/full), so the backend drops the output; then points the link at SF_WAVE_RETURN and
+// plays on until the output is back, and for half a second after.
+TEST(OpenALWaveBackend, ChildLosesTheOutput)
+{
+    const char* link = std::getenv("SF_WAVE_LINK");
+    const char* back = std::getenv("SF_WAVE_RETURN");
+    if (!link || !back)
+        GTEST_SKIP() << "started by TheToneComesBackWithTheOutput";
+    PXDeviceSoundManager manager(std::make_unique<PXOpenALAudioDevice>());
+    ASSERT_EQ(manager.Init(0), 1);
+    std::vector<uint8_t> bytes = Tone(441.0, 1.0);
+    uint32_t sound = 0;
+    uint32_t channel = 0;
+    ASSERT_EQ(manager.LoadSoundFromMemory(bytes.data(), bytes.size(), sound), 1);
+    ASSERT_EQ(manager.CreateChannel(sound, channel, true), 1);
+    manager.SetChannelVolume(channel, 0.8f);
+    manager.PlayChannel(channel);
+    // Frames of 10 ms until `done` or the deadline.
+    auto runUntil = [&](auto done, double seconds) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            manager.Update(10.0f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return done();
+    };
+    ASSERT_TRUE(runUntil([&] { return manager.IsOutputLost(); }, 30.0));
+    std::string moved = std::string(link) + ".new";
+    ASSERT_EQ(symlink(back, moved.c_str()), 0);
+    ASSERT_EQ(rename(moved.c_str(), link), 0);
+    ASSERT_TRUE(runUntil([&] { return !manager.IsOutputLost(); }, 30.0));
+    runUntil([] { return false; }, 0.5);
+    EXPECT_TRUE(manager.IsChannelPlaying(channel));
+}
+
+TEST(OpenALWaveBackend, TheToneComesBackWithTheOutput)
+{
+    TempDir dir;
+    std::string link = dir.Folder() + "out.wav";
+    std::string back = dir.Folder() + "back.wav";
+    ASSERT_EQ(symlink("/dev/full", link.c_str()), 0);
+    ASSERT_EQ(RunChild("OpenALWaveBackend.ChildLosesTheOutput",
+                       {"SF_WAVE_LINK=" + link, "SF_WAVE_RETURN=" + back, "ALSOFT_DRIVERS=wave",
+                        "ALSOFT_CONF=" + WaveConfig(dir, link)}),
+              0);
+    double db[2] = {0.0, 0.0};
+    size_t sounding = 0;
+    ASSERT_NO_FATAL_FAILURE(ReadTone(back, db, sounding));
+    ASSERT_GT(sounding, static_cast<size_t>(Rate / 5));
+    for (double side : db)
+        EXPECT_NEAR(side, -9.69, 0.5);
 }
 
 }  // namespace

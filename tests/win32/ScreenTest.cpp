@@ -322,6 +322,35 @@ TEST_F(Win32ScreenTest, FullScreenCoversTheDisplayAndBack)
     EXPECT_EQ(client.bottom, 480);
 }
 
+// A move to a display of 150 % scale: the window takes the rectangle Windows offers (its
+// size on the new scale) and the picture keeps 4:3 in it; full screen keeps the display.
+TEST_F(Win32ScreenTest, ADpiChangeTakesTheOfferedRectangle)
+{
+    constexpr UINT DpiChanged = 0x02E0;
+    HWND window = screen->GetWindow();
+    RECT offered{100, 50, 100 + 976, 50 + 758};
+    EXPECT_EQ(SendMessageA(window, DpiChanged, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&offered)), 0);
+    RECT now;
+    GetWindowRect(window, &now);
+    EXPECT_EQ(now.left, offered.left);
+    EXPECT_EQ(now.top, offered.top);
+    EXPECT_EQ(now.right, offered.right);
+    EXPECT_EQ(now.bottom, offered.bottom);
+    RECT client;
+    GetClientRect(window, &client);
+    PXRect view = screen->GetView();
+    EXPECT_GT(view.right - view.left, 640) << "the picture grew with the window";
+    EXPECT_LE(view.right - view.left, client.right);
+    EXPECT_LE(view.bottom - view.top, client.bottom);
+    EXPECT_NEAR((view.right - view.left) * 3.0 / (view.bottom - view.top), 4.0, 0.02) << "the picture keeps 4:3";
+
+    ASSERT_TRUE(screen->ToggleFullScreen());
+    SendMessageA(window, DpiChanged, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&offered));
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_EQ(client.bottom, GetSystemMetrics(SM_CYSCREEN));
+}
+
 // Full screen on whatever display Wine has, with a 400 x 300 frame: on the usual displays
 // (1280 x 1024, 1920 x 1080) sharp mode then needs both its whole factor (3) and a smooth
 // step. The frame painted with `pixel`, shown in a mode, the window's pixels read back.
