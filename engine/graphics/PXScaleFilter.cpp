@@ -153,9 +153,22 @@ void PXScaleFilter::BlendRows(const uint16_t* upper, const uint16_t* lower, int3
     BlendPlanes(upper, lower, static_cast<uint32_t>(weight), n, out);
 }
 
+bool PXScaleFilter::RenderSquares(const uint8_t* pixels, size_t pitch, const PXRect& area, uint8_t* view,
+                                  size_t viewPitch) const
+{
+    const int32_t f = m_layout.factor;
+    if (!m_layout.IsExact() || area.left % f != 0 || area.right % f != 0 || area.top % f != 0 ||
+        area.bottom % f != 0) {
+        return false;
+    }
+    PXEnlargeToXRGB(pixels, pitch, PXRect{area.left / f, area.right / f, area.top / f, area.bottom / f}, f,
+                    view + static_cast<size_t>(area.top) * viewPitch + static_cast<size_t>(area.left) * 4, viewPitch);
+    return true;
+}
+
 void PXScaleFilter::Render(const uint8_t* pixels, size_t pitch, const PXRect& area, uint8_t* view, size_t viewPitch)
 {
-    if (area.IsEmpty() || !m_prepared) {
+    if (area.IsEmpty() || !m_prepared || RenderSquares(pixels, pitch, area, view, viewPitch)) {
         return;
     }
     const auto n = static_cast<size_t>(area.right - area.left);

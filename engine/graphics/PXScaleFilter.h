@@ -1,6 +1,8 @@
 // The frame enlarged to a view of any size in 32-bit pixels: the whole-factor nearest
 // enlargement of the layout stretched bilinearly the rest of the way ("sharp"; at factor 1
-// it is the plain bilinear stretch of "smooth"), written for any part of the view.
+// it is the plain bilinear stretch of "smooth"; a view of exactly the enlarged size takes
+// whole squares), written for any part of the view. Every platform screen shows its
+// picture through it.
 #pragma once
 
 #include <cstddef>
@@ -42,6 +44,10 @@ public:
                          size_t viewPitch) const;
 
 private:
+    // A view that is the frame enlarged by a whole factor takes whole squares, when the area
+    // is made of them: false (nothing written) otherwise.
+    bool RenderSquares(const uint8_t* pixels, size_t pitch, const PXRect& area, uint8_t* view,
+                       size_t viewPitch) const;
     // Filters source row `row` along the columns [begin, end) into three planes.
     void FilterRow(const uint8_t* pixels, size_t pitch, int32_t row, int32_t begin, int32_t end, uint16_t* planes);
     // One row of the view from two filtered rows and the row weight.

@@ -412,10 +412,7 @@ void PXSDLScreen2D::ShowOnSurface(SDL_Surface* surface)
     // Where view pixel (0, 0) goes.
     uint8_t* origin = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(v.top) * pitch +
                       static_cast<size_t>(v.left) * 4;
-    const bool exact = m_layout.IsExact();
-    if (!exact) {
-        m_filter.Prepare(m_layout);
-    }
+    m_filter.Prepare(m_layout);
     const PXRect whole{0, m_width, 0, m_height};
     const PXRect wholeView{0, v.right - v.left, 0, v.bottom - v.top};
     // A surface not yet drawn whole (new, or after the texture showed the picture) takes the
@@ -437,13 +434,11 @@ void PXSDLScreen2D::ShowOnSurface(SDL_Surface* surface)
                 SDL_FillRect(surface, &bar, 0);
             }
         }
-        ShowViewArea(wholeView, origin, pitch);
+        m_filter.Render(m_framePixels, m_pitch, wholeView, origin, pitch);
     } else {
         ForEachDirtyRectOnFrame([&](const PXRect& r) {
-            const PXRect area = exact ? PXRect{r.left * m_layout.factor, r.right * m_layout.factor,
-                                               r.top * m_layout.factor, r.bottom * m_layout.factor}
-                                      : m_filter.ViewArea(r);
-            ShowViewArea(area, origin, pitch);
+            const PXRect area = m_filter.ViewArea(r);
+            m_filter.Render(m_framePixels, m_pitch, area, origin, pitch);
             wholeWindow = wholeWindow || r == whole;
             if (count < PXDirtyList::Capacity && !area.IsEmpty()) {
                 rects[count++] =
@@ -467,22 +462,6 @@ void PXSDLScreen2D::ShowOnSurface(SDL_Surface* surface)
         // Not shown: the next present sends the whole picture again.
         m_directSurface = nullptr;
     }
-}
-
-void PXSDLScreen2D::ShowViewArea(const PXRect& area, uint8_t* origin, size_t pitch)
-{
-    if (area.IsEmpty()) {
-        return;
-    }
-    if (!m_layout.IsExact()) {
-        m_filter.Render(m_framePixels, m_pitch, area, origin, pitch);
-        return;
-    }
-    // Whole squares: the area is the frame rectangle enlarged.
-    const int32_t f = m_layout.factor;
-    const PXRect r{area.left / f, area.right / f, area.top / f, area.bottom / f};
-    PXEnlargeToXRGB(m_framePixels, m_pitch, r, f,
-                    origin + static_cast<size_t>(area.top) * pitch + static_cast<size_t>(area.left) * 4, pitch);
 }
 
 void PXSDLScreen2D::ShowDirtyRectangles()

@@ -73,8 +73,6 @@ private:
     void UploadDirtyRectangles();
     void DrawPicture();
     void ShowOnSurface(SDL_Surface* surface);
-    // Writes `area` of the view (view pixels) into the surface whose view starts at `origin`.
-    void ShowViewArea(const PXRect& area, uint8_t* origin, size_t pitch);
     // Rewrites mouse positions of this window's events as frame positions.
     static int MapMouseEvent(void* screen, SDL_Event* event);
 
@@ -94,7 +92,6 @@ private:
     // The window surface that holds the whole picture (not owned; nullptr: none does yet,
     // so the next present converts the whole frame).
     SDL_Surface* m_directSurface = nullptr;
-    // The sharp and smooth enlargement into the window surface, for views that are not a
-    // whole factor of the frame.
+    // The frame enlarged into the window surface's view.
     PXScaleFilter m_filter;
 };

@@ -60,6 +60,7 @@ const LayoutCase Layouts[] = {
     {PXScaleMode::Sharp, 1920, 1080},  {PXScaleMode::Smooth, 1920, 1080}, {PXScaleMode::Sharp, 2560, 1440},
     {PXScaleMode::Sharp, 3840, 2160},  {PXScaleMode::Smooth, 3840, 2160}, {PXScaleMode::Sharp, 1366, 768},
     {PXScaleMode::Smooth, 800, 600},   {PXScaleMode::Sharp, 500, 333},    // smaller than the frame
+    {PXScaleMode::Pixel, 1920, 1080},  {PXScaleMode::Sharp, 1280, 960},   // whole squares
 };
 
 PXScaleLayout LayoutOf(const LayoutCase& c)
