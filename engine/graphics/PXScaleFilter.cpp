@@ -50,21 +50,28 @@ inline uint32_t Channel(uint32_t xrgb, int shift)
     return (xrgb >> shift) & 255u;
 }
 
-// Filters along a row of 32-bit pixels into red, green and blue planes of 15-bit sums.
+// A 5-bit channel widened to 8 bits, (c << 3) | (c >> 2) for c < 32.
+inline uint32_t Widen(uint32_t c)
+{
+    return (c * 33u) >> 2;
+}
+
+// Filters along a row of 16-bit 5-5-5 pixels into red, green and blue planes of 15-bit
+// sums. A column's two pixels are one 32-bit load (the processor has no cheap gather), and
+// `source` holds one pixel more than the columns reach.
 PX_VECTOR_CLONES
-void FilterColumns(const uint32_t* __restrict source, const int32_t* __restrict first,
+void FilterColumns(const uint16_t* __restrict source, const int32_t* __restrict first,
                    const uint8_t* __restrict weight, int32_t origin, size_t n, uint16_t* __restrict red,
                    uint16_t* __restrict green, uint16_t* __restrict blue)
 {
     for (size_t i = 0; i < n; ++i) {
-        const int32_t s = first[i] - origin;
-        const uint32_t p = source[s];
-        const uint32_t q = source[s + 1];
+        uint32_t pair = 0;
+        std::memcpy(&pair, source + (first[i] - origin), 4);
         const uint32_t w = weight[i];
         const uint32_t k = static_cast<uint32_t>(PXScaleFilter::WeightOne) - w;
-        red[i] = static_cast<uint16_t>(Channel(p, 16) * k + Channel(q, 16) * w);
-        green[i] = static_cast<uint16_t>(Channel(p, 8) * k + Channel(q, 8) * w);
-        blue[i] = static_cast<uint16_t>(Channel(p, 0) * k + Channel(q, 0) * w);
+        red[i] = static_cast<uint16_t>(Widen((pair >> 10) & 31) * k + Widen((pair >> 26) & 31) * w);
+        green[i] = static_cast<uint16_t>(Widen((pair >> 5) & 31) * k + Widen((pair >> 21) & 31) * w);
+        blue[i] = static_cast<uint16_t>(Widen(pair & 31) * k + Widen((pair >> 16) & 31) * w);
     }
 }
 
@@ -138,10 +145,10 @@ void PXScaleFilter::FilterRow(const uint8_t* pixels, size_t pitch, int32_t row, 
     const int32_t from = m_columns.first[static_cast<size_t>(begin)];
     const int32_t to = std::min(m_columns.first[static_cast<size_t>(end - 1)] + 1, m_layout.frameWidth - 1);
     const auto count = static_cast<size_t>(to - from + 1);
-    // One more pixel than converted, so that a last column of weight 0 reads something.
+    // One more pixel than the row holds there, so that a last column of weight 0 reads
+    // something of ours.
     m_source.resize(count + 1);
-    PXEnlargeToXRGB(pixels, pitch, PXRect{from, to + 1, row, row + 1}, 1,
-                    reinterpret_cast<uint8_t*>(m_source.data()), count * 4);
+    std::memcpy(m_source.data(), pixels + static_cast<size_t>(row) * pitch + static_cast<size_t>(from) * 2, count * 2);
     m_source[count] = m_source[count - 1];
     const auto n = static_cast<size_t>(end - begin);
     FilterColumns(m_source.data(), m_columns.first.data() + begin, m_columns.weight.data() + begin, from, n, planes,

@@ -57,7 +57,8 @@ private:
     bool m_prepared = false;
     Axis m_columns;
     Axis m_rows;
-    // Scratch: a frame row as 32-bit pixels, and two filtered rows (red, green, blue planes).
-    std::vector<uint32_t> m_source;
+    // Scratch: the part of a frame row the columns read, and two filtered rows (red, green,
+    // blue planes).
+    std::vector<uint16_t> m_source;
     std::vector<uint16_t> m_filtered[2];
 };
