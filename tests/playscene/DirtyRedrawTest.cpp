@@ -1,6 +1,7 @@
 // The play scene draws only what changed: over seeded games of the built-in player, with a
-// pause, the quit question, the sound button's hover face and the mouse wandering over the
-// field, every frame drawn through the dirty list equals a full redraw of the same state.
+// pause, the quit question, a level banner, the hint shimmer, explosions, the turn score,
+// the buttons' hover faces and the mouse wandering over the field, every frame drawn
+// through the dirty list equals a full redraw of the same state.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -134,6 +135,7 @@ TEST(PlaySceneRedraw, DrawingOnlyWhatChangedEqualsAFullRedrawFrameByFrame)
     }
     EXPECT_TRUE(seen.banner);
     EXPECT_TRUE(seen.hint);
+    EXPECT_TRUE(seen.explosion);
     EXPECT_TRUE(seen.dialog);
     EXPECT_TRUE(seen.paused);
     EXPECT_TRUE(seen.turnScore);
