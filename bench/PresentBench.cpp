@@ -132,7 +132,12 @@ void PresentWholeAt1920x1080(benchmark::State& state, PXScaleMode mode)
     for (int chunk = 0; chunk < 20; ++chunk)
         fill.Time(2, [&] { std::memset(view.data(), 0, view.size() * 4); });
     state.counters["fill_x_memcpy"] = fill.Best() / memcpyNs;
+    // Beside the frame's memcpy, a memcpy of the view's 32-bit pixels: what copying the
+    // finished picture alone would cost, out of the caches at this size.
+    const double viewMemcpyNs = MemcpyReferenceNanos(view.size() * 4);
+    state.counters["x_view_memcpy_mean"] = presents.Mean() / viewMemcpyNs;
     state.counters["memcpy_us"] = memcpyNs / 1000.0;
+    state.counters["view_memcpy_us"] = viewMemcpyNs / 1000.0;
     state.SetLabel(screen->ShowsOnWindowSurface() ? "window surface" : "texture");
 }
 void BM_PresentWhole1920x1080Sharp(benchmark::State& state)
