@@ -64,34 +64,42 @@ void FilterColumns(const uint16_t* __restrict source, const int32_t* __restrict 
                    const uint8_t* __restrict weight, int32_t origin, size_t n, uint16_t* __restrict red,
                    uint16_t* __restrict green, uint16_t* __restrict blue)
 {
+    // p * (128 - w) + q * w written as p * 128 + (q - p) * w: one multiply a channel.
+    auto mix = [](int32_t p, int32_t q, int32_t w) { return static_cast<uint16_t>((p << 7) + (q - p) * w); };
     for (size_t i = 0; i < n; ++i) {
         uint32_t pair = 0;
         std::memcpy(&pair, source + (first[i] - origin), 4);
-        const uint32_t w = weight[i];
-        const uint32_t k = static_cast<uint32_t>(PXScaleFilter::WeightOne) - w;
-        red[i] = static_cast<uint16_t>(Widen((pair >> 10) & 31) * k + Widen((pair >> 26) & 31) * w);
-        green[i] = static_cast<uint16_t>(Widen((pair >> 5) & 31) * k + Widen((pair >> 21) & 31) * w);
-        blue[i] = static_cast<uint16_t>(Widen(pair & 31) * k + Widen((pair >> 16) & 31) * w);
+        const auto w = static_cast<int32_t>(weight[i]);
+        red[i] = mix(static_cast<int32_t>(Widen((pair >> 10) & 31)), static_cast<int32_t>(Widen((pair >> 26) & 31)), w);
+        green[i] = mix(static_cast<int32_t>(Widen((pair >> 5) & 31)), static_cast<int32_t>(Widen((pair >> 21) & 31)), w);
+        blue[i] = mix(static_cast<int32_t>(Widen(pair & 31)), static_cast<int32_t>(Widen((pair >> 16) & 31)), w);
     }
 }
 
+// A row between two filtered rows: (u * (128 - w) + l * w) >> 14 a channel, written as
+// (u * 128 + (l - u) * w) >> 14, one multiply a channel; a row inside one frame row (w = 0)
+// only shifts.
 PX_VECTOR_CLONES
-void BlendPlanes(const uint16_t* __restrict upper, const uint16_t* __restrict lower, uint32_t weight, size_t n,
+void BlendPlanes(const uint16_t* __restrict upper, const uint16_t* __restrict lower, int32_t weight, size_t n,
                  uint32_t* __restrict out)
 {
-    const uint32_t keep = static_cast<uint32_t>(PXScaleFilter::WeightOne) - weight;
     const uint16_t* ur = upper;
     const uint16_t* ug = upper + n;
     const uint16_t* ub = upper + 2 * n;
+    if (weight == 0) {
+        for (size_t i = 0; i < n; ++i)
+            out[i] = (static_cast<uint32_t>(ur[i] >> WeightBits) << 16) |
+                     (static_cast<uint32_t>(ug[i] >> WeightBits) << 8) | (ub[i] >> WeightBits);
+        return;
+    }
     const uint16_t* lr = lower;
     const uint16_t* lg = lower + n;
     const uint16_t* lb = lower + 2 * n;
-    for (size_t i = 0; i < n; ++i) {
-        const uint32_t r = (ur[i] * keep + lr[i] * weight) >> (2 * WeightBits);
-        const uint32_t g = (ug[i] * keep + lg[i] * weight) >> (2 * WeightBits);
-        const uint32_t b = (ub[i] * keep + lb[i] * weight) >> (2 * WeightBits);
-        out[i] = (r << 16) | (g << 8) | b;
-    }
+    auto mix = [weight](int32_t u, int32_t l) {
+        return static_cast<uint32_t>(((u << WeightBits) + (l - u) * weight) >> (2 * WeightBits));
+    };
+    for (size_t i = 0; i < n; ++i)
+        out[i] = (mix(ur[i], lr[i]) << 16) | (mix(ug[i], lg[i]) << 8) | mix(ub[i], lb[i]);
 }
 
 inline uint32_t FramePixel(const uint8_t* pixels, size_t pitch, int32_t x, int32_t y)
@@ -157,7 +165,7 @@ void PXScaleFilter::FilterRow(const uint8_t* pixels, size_t pitch, int32_t row, 
 
 void PXScaleFilter::BlendRows(const uint16_t* upper, const uint16_t* lower, int32_t weight, size_t n, uint32_t* out)
 {
-    BlendPlanes(upper, lower, static_cast<uint32_t>(weight), n, out);
+    BlendPlanes(upper, lower, weight, n, out);
 }
 
 bool PXScaleFilter::RenderSquares(const uint8_t* pixels, size_t pitch, const PXRect& area, uint8_t* view,
