@@ -3,7 +3,8 @@
 // frame in a window of the frame's own size, as a multiple of a memcpy of the frame, beside
 // what only filling the window's pixels costs; and in a 1920 x 1080 window in each scaling
 // mode, once with the whole frame dirty and once with a tooltip-sized rectangle and the
-// cursor dirty, as on a quiet menu.
+// cursor dirty, as on a quiet menu; and the whole frame at 1920 x 1080 in each mode as a
+// multiple of the memcpy.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/BenchTiming.h"
 #include "platform/sdl/PXSDLScreen2D.h"
@@ -103,6 +105,56 @@ void BM_PresentFullFrame(benchmark::State& state)
     state.counters["clock_us"] = presents.ClockNanos() / 1000.0;
 }
 BENCHMARK(BM_PresentFullFrame)->Iterations(2000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A whole dirty frame shown in a 1920 x 1080 window in one scaling mode, as a multiple of
+// a memcpy of the frame: what every picture of a scene that redraws everything costs.
+void PresentWholeAt1920x1080(benchmark::State& state, PXScaleMode mode)
+{
+    PXSDLScreen2D* screen = ScreenAt(state, 1920, 1080);
+    if (screen == nullptr)
+        return;
+    screen->SetScaleMode(mode);
+    screen->InvalidateRect(WholeFrame, false);
+    screen->Present();
+    FrameTimes presents(static_cast<size_t>(state.max_iterations));
+    for (auto _ : state) {
+        presents.Time([&] {
+            screen->InvalidateRect(WholeFrame, false);
+            screen->Present();
+        });
+    }
+    const double memcpyNs = MemcpyReferenceNanos(640 * 480 * 2);
+    state.counters["x_memcpy"] = presents.BestRun(8) / memcpyNs;
+    state.counters["x_memcpy_mean"] = presents.Mean() / memcpyNs;
+    // The floor under any picture of this size: filling the view's 32-bit pixels.
+    std::vector<uint32_t> view(static_cast<size_t>(1440) * 1080);
+    BestChunk fill;
+    for (int chunk = 0; chunk < 20; ++chunk)
+        fill.Time(2, [&] { std::memset(view.data(), 0, view.size() * 4); });
+    state.counters["fill_x_memcpy"] = fill.Best() / memcpyNs;
+    // Beside the frame's memcpy, a memcpy of the view's 32-bit pixels: what copying the
+    // finished picture alone would cost, out of the caches at this size.
+    const double viewMemcpyNs = MemcpyReferenceNanos(view.size() * 4);
+    state.counters["x_view_memcpy_mean"] = presents.Mean() / viewMemcpyNs;
+    state.counters["memcpy_us"] = memcpyNs / 1000.0;
+    state.counters["view_memcpy_us"] = viewMemcpyNs / 1000.0;
+    state.SetLabel(screen->ShowsOnWindowSurface() ? "window surface" : "texture");
+}
+void BM_PresentWhole1920x1080Sharp(benchmark::State& state)
+{
+    PresentWholeAt1920x1080(state, PXScaleMode::Sharp);
+}
+void BM_PresentWhole1920x1080Smooth(benchmark::State& state)
+{
+    PresentWholeAt1920x1080(state, PXScaleMode::Smooth);
+}
+void BM_PresentWhole1920x1080Pixel(benchmark::State& state)
+{
+    PresentWholeAt1920x1080(state, PXScaleMode::Pixel);
+}
+BENCHMARK(BM_PresentWhole1920x1080Sharp)->Iterations(300)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_PresentWhole1920x1080Smooth)->Iterations(300)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_PresentWhole1920x1080Pixel)->Iterations(300)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_PresentAt1920x1080(benchmark::State& state)
 {

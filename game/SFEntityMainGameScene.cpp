@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <iterator>
 #include <memory>
+#include <tuple>
 
 #include "engine/core/PXEvent.h"
 #include "engine/core/PXGame.h"
@@ -248,10 +251,6 @@ void SFEntityMainGameScene::GameOver(int32_t score, int32_t level, int32_t mode)
 
 bool SFEntityMainGameScene::Update(float frameTime)
 {
-    // The whole frame is drawn anew; Draw clears it first when the backdrop leaves gaps.
-    if (g_screen != nullptr) {
-        g_screen->InvalidateRect({0, FrameWidth, 0, FrameHeight}, false);
-    }
     TrackPointerEntry();
     ShowCursorSprite(DialogOpen() || m_mouseIdle < CursorHideMs);
     m_type->Load(false);
@@ -262,7 +261,64 @@ bool SFEntityMainGameScene::Update(float frameTime)
         RunGame(frameTime);
     }
     RefreshStatusElements();
+    InvalidateChanges();
     return PXEntity2DScene::Update(frameTime);
+}
+
+bool SFEntityMainGameScene::Mark::operator<(const Mark& o) const
+{
+    const auto key = [](const Mark& m) {
+        return std::make_tuple(m.area.top, m.area.left, m.area.bottom, m.area.right, m.look, m.variant);
+    };
+    return key(*this) < key(o);
+}
+
+bool SFEntityMainGameScene::Mark::operator==(const Mark& o) const
+{
+    return area == o.area && look == o.look && variant == o.variant;
+}
+
+void SFEntityMainGameScene::InvalidateChanges()
+{
+    if (g_screen == nullptr) {
+        return;
+    }
+    std::vector<Mark> marks;
+    m_recording = &marks;
+    DrawPieces();
+    m_recording = nullptr;
+    std::sort(marks.begin(), marks.end());
+    const BackdropLook backdrop{m_field.Level(), m_bannerOffset, BackdropCoversFrame()};
+    if (!m_drawnOnce || backdrop != m_drawnBackdrop || !backdrop.covers) {
+        g_screen->InvalidateRect({0, FrameWidth, 0, FrameHeight}, false);
+    } else {
+        std::vector<Mark> changed;
+        std::set_symmetric_difference(marks.begin(), marks.end(), m_drawnMarks.begin(), m_drawnMarks.end(),
+                                      std::back_inserter(changed));
+        for (const Mark& mark : changed) {
+            g_screen->InvalidateRect(mark.area, false);
+        }
+    }
+    m_drawnMarks.swap(marks);
+    m_drawnBackdrop = backdrop;
+    m_drawnOnce = true;
+}
+
+bool SFEntityMainGameScene::Recorded(uint32_t image, int32_t x, int32_t y, uint32_t variant)
+{
+    if (m_recording == nullptr) {
+        return false;
+    }
+    PXImage* drawn = nullptr;
+    if (g_screen != nullptr && g_screen->GetImage(image, &drawn) == 1 && drawn != nullptr) {
+        const int32_t left = x - drawn->originX;
+        const int32_t top = y - drawn->originY;
+        m_recording->push_back({{left, left + static_cast<int32_t>(drawn->width), top,
+                                 top + static_cast<int32_t>(drawn->height)},
+                                image,
+                                variant});
+    }
+    return true;
 }
 
 void SFEntityMainGameScene::TrackPointerEntry()
@@ -720,6 +776,12 @@ bool SFEntityMainGameScene::Draw()
         g_screen->InvalidateRect({0, FrameWidth, 0, FrameHeight}, true);
     }
     DrawBackdrop();
+    DrawPieces();
+    return PXEntity2DScene::Draw();
+}
+
+void SFEntityMainGameScene::DrawPieces()
+{
     if (!BoardHidden()) {
         DrawBoard();
     }
@@ -727,7 +789,6 @@ bool SFEntityMainGameScene::Draw()
     DrawProgress();
     DrawExplosions();
     DrawTurnScore();
-    return PXEntity2DScene::Draw();
 }
 
 void SFEntityMainGameScene::ReloadLostImages()
@@ -856,7 +917,7 @@ void SFEntityMainGameScene::DrawBoard()
 void SFEntityMainGameScene::DrawTriangle(int colour, uint8_t orientation, int frame, int32_t x, int32_t y)
 {
     const uint32_t id = FrameImage(GameType()->GetTriangles(colour), frame);
-    if (id == PXNoImage || g_screen == nullptr) {
+    if (id == PXNoImage || g_screen == nullptr || Recorded(id, x, y, orientation)) {
         return;
     }
     if (orientation == SFCell::Up) {
@@ -871,7 +932,7 @@ void SFEntityMainGameScene::DrawShimmer(uint8_t orientation, int32_t x, int32_t 
     const PXImageListEntry* list = GameType()->GetImageList(
         orientation == SFCell::Up ? SFGameImages::Shimmer : SFGameImages::ShimmerFlipped);
     const uint32_t id = FrameImage(list, EffectFrame(list, m_hintTimer / HintLengthMs));
-    if (id != PXNoImage && g_screen != nullptr) {
+    if (id != PXNoImage && g_screen != nullptr && !Recorded(id, x, y, 0)) {
         g_screen->BlitAlpha(id, x, y, 0, 0, WholeImage, WholeImage, SaturatingAdd, true);
     }
 }
@@ -927,7 +988,9 @@ void SFEntityMainGameScene::DrawExplosions()
         }
         const int32_t w = static_cast<int32_t>(list->widths[static_cast<size_t>(frame)]);
         const int32_t h = static_cast<int32_t>(list->heights[static_cast<size_t>(frame)]);
-        g_screen->BlitAlpha(id, e.x - w / 2, e.y - h / 2, 0, 0, WholeImage, WholeImage, SaturatingAdd, true);
+        if (!Recorded(id, e.x - w / 2, e.y - h / 2, 0)) {
+            g_screen->BlitAlpha(id, e.x - w / 2, e.y - h / 2, 0, 0, WholeImage, WholeImage, SaturatingAdd, true);
+        }
     }
 }
 
@@ -939,7 +1002,19 @@ void SFEntityMainGameScene::DrawTurnScore()
     }
     const int32_t alpha =
         m_turnScoreFade <= 0.0f ? 255 : static_cast<int32_t>(m_turnScoreFade / TurnScoreFadeMs * 255.0f);
-    font->DrawText(std::to_string(m_field.TurnPoints()),
-                   {static_cast<int32_t>(m_turnScoreX), static_cast<int32_t>(m_turnScoreY)},
-                   PXJustify::Centre, alpha, nullptr);
+    const std::string text = std::to_string(m_field.TurnPoints());
+    const PXPoint at{static_cast<int32_t>(m_turnScoreX), static_cast<int32_t>(m_turnScoreY)};
+    if (m_recording != nullptr) {
+        // The glyph cells round the centred text, with a cell to spare either side.
+        const int32_t width = font->TextWidth(text, true);
+        const int32_t cell = std::max(font->GetCharWidth(), 1);
+        const int32_t line = std::max(font->GetLineHeight(), 1);
+        const int32_t left = at.x - font->TextWidth(text, false) / 2 - cell;
+        const int32_t top = at.y - font->GetRaise() - line;
+        m_recording->push_back({{left, left + width + 3 * cell, top, top + 3 * line},
+                                static_cast<uint32_t>(std::hash<std::string>()(text)),
+                                static_cast<uint32_t>(alpha)});
+        return;
+    }
+    font->DrawText(text, at, PXJustify::Centre, alpha, nullptr);
 }

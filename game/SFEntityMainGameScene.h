@@ -136,8 +136,38 @@ private:
     void DriftTurnScore(float frameTime);
     void RefreshStatusElements();
 
+    // A piece of the picture the scene draws itself over the backdrop: where, and what
+    // shows there (an image and its variant: orientation, alpha, a text's digest). The
+    // pieces of the last frame and this one are compared to find what to redraw.
+    struct Mark {
+        PXRect area;
+        uint32_t look = 0;
+        uint32_t variant = 0;
+        bool operator<(const Mark& o) const;
+        bool operator==(const Mark& o) const;
+    };
+    // What the backdrop depends on: any change redraws the whole frame.
+    struct BackdropLook {
+        int32_t level = 0;
+        int32_t bannerOffset = 0;
+        bool covers = false;
+        bool operator!=(const BackdropLook& o) const
+        {
+            return level != o.level || bannerOffset != o.bannerOffset || covers != o.covers;
+        }
+    };
+
+    // Marks the frame dirty where this frame's picture differs from the last one's: the
+    // whole frame when the backdrop changed, else the areas of pieces that came, went or
+    // changed. Drawing is clipped to the dirty list, so the rest of the frame stays.
+    void InvalidateChanges();
+    // While recording, the draw steps note their pieces instead of drawing them.
+    bool Recorded(uint32_t image, int32_t x, int32_t y, uint32_t variant);
+
     // Draw steps.
     void ReloadLostImages();
+    // Everything drawn over the backdrop.
+    void DrawPieces();
     void DrawBackdrop();
     // Whether the backdrop's images cover every pixel of the frame as it is drawn now.
     bool BackdropCoversFrame() const;
@@ -186,4 +216,11 @@ private:
     float m_turnScoreFade = 0.0f;
     float m_turnScoreX = 0.0f;
     float m_turnScoreY = 0.0f;
+
+    // Not null while the draw steps are recorded rather than drawn.
+    std::vector<Mark>* m_recording = nullptr;
+    // The pieces and backdrop of the last frame, sorted; nothing yet before the first.
+    std::vector<Mark> m_drawnMarks;
+    BackdropLook m_drawnBackdrop;
+    bool m_drawnOnce = false;
 };

@@ -435,6 +435,11 @@ bool PXEntity2DScene::Update(float elapsedMs)
             g_screen->InvalidateRect(r, false);
         }
         cursor->SetPosition({g_mouseX, g_mouseY});
+        // Where it goes is drawn anew too: drawing keeps to the dirty list.
+        cursor->GetRect(&r);
+        if (g_screen != nullptr) {
+            g_screen->InvalidateRect(r, false);
+        }
     }
 
     PXEntity2DGUIElement* text = type->GetToolTipText();

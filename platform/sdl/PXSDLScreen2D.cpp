@@ -225,7 +225,7 @@ void PXSDLScreen2D::RefreshShown()
 
 SDL_Surface* PXSDLScreen2D::DirectSurface(const PXScaleLayout& layout) const
 {
-    if (!m_softwareRenderer || !layout.IsExact()) {
+    if (!m_softwareRenderer) {
         return nullptr;
     }
     // The software renderer draws into this same surface, so asking for it makes nothing new.
@@ -404,16 +404,17 @@ bool PXSDLScreen2D::ReadyToPresent()
 
 void PXSDLScreen2D::ShowOnSurface(SDL_Surface* surface)
 {
-    const int32_t f = m_layout.factor;
     const PXRect& v = m_layout.view;
     const auto pitch = static_cast<size_t>(surface->pitch);
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
         return;
     }
-    // Where frame pixel (0, 0) goes.
+    // Where view pixel (0, 0) goes.
     uint8_t* origin = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(v.top) * pitch +
                       static_cast<size_t>(v.left) * 4;
+    m_filter.Prepare(m_layout);
     const PXRect whole{0, m_width, 0, m_height};
+    const PXRect wholeView{0, v.right - v.left, 0, v.bottom - v.top};
     // A surface not yet drawn whole (new, or after the texture showed the picture) takes the
     // bars and the whole frame; after that only the dirty rectangles are converted and sent,
     // the whole window when the whole frame is dirty (as after an exposure, which loses the
@@ -433,16 +434,15 @@ void PXSDLScreen2D::ShowOnSurface(SDL_Surface* surface)
                 SDL_FillRect(surface, &bar, 0);
             }
         }
-        PXEnlargeToXRGB(m_framePixels, m_pitch, whole, f, origin, pitch);
+        m_filter.Render(m_framePixels, m_pitch, wholeView, origin, pitch);
     } else {
         ForEachDirtyRectOnFrame([&](const PXRect& r) {
-            PXEnlargeToXRGB(m_framePixels, m_pitch, r, f,
-                            origin + static_cast<size_t>(r.top * f) * pitch + static_cast<size_t>(r.left * f) * 4,
-                            pitch);
+            const PXRect area = m_filter.ViewArea(r);
+            m_filter.Render(m_framePixels, m_pitch, area, origin, pitch);
             wholeWindow = wholeWindow || r == whole;
-            if (count < PXDirtyList::Capacity) {
-                rects[count++] = SDL_Rect{v.left + r.left * f, v.top + r.top * f, (r.right - r.left) * f,
-                                          (r.bottom - r.top) * f};
+            if (count < PXDirtyList::Capacity && !area.IsEmpty()) {
+                rects[count++] =
+                    SDL_Rect{v.left + area.left, v.top + area.top, area.right - area.left, area.bottom - area.top};
             }
         });
     }

@@ -1,8 +1,8 @@
 // The screen on an SDL window: the 640 x 480 16-bit frame buffer lives in ordinary
-// memory. On SDL's software renderer, when the view is the frame enlarged by a whole factor
-// (at the window's own size, in pixel mode, or where the factor fits exactly), Present
-// converts the dirty rectangles straight into the window's surface and shows just those.
-// Otherwise it copies them into the picture on show and converts them to 32-bit pixels in
+// memory. On SDL's software renderer Present converts the dirty rectangles straight into
+// the window's surface and shows just those: enlarged by a whole factor where the view is
+// that, otherwise through PXScaleFilter (sharp or smooth), each rectangle grown by the
+// filter's reach. Where the window surface cannot be had, it copies them into the picture on show and converts them to 32-bit pixels in
 // a streaming texture, enlarged there by the scaling mode's whole factor; one copy then
 // shows the texture in the window's 4:3 view (smoothly stretched when the view is not
 // exactly its size) with black bars around it. Mouse positions are mapped back to frame
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/graphics/PXScaleFilter.h"
 #include "engine/graphics/PXWindowScreen2D.h"
 
 struct SDL_Window;
@@ -62,8 +63,8 @@ private:
     // and makes the texture anew when the layout changed; false when none can be made.
     bool FollowLayout();
     // The window's surface when the picture can go straight into it: the software
-    // renderer (which draws into that same surface), a view that is the frame enlarged by
-    // a whole factor, and 32-bit pixels the conversion writes. nullptr otherwise.
+    // renderer (which draws into that same surface) and 32-bit pixels the conversion
+    // writes. nullptr otherwise.
     SDL_Surface* DirectSurface(const PXScaleLayout& layout) const;
     bool MakeTexture(const PXScaleLayout& layout);
     // Copies the frame into the picture on show when presents went past it.
@@ -91,4 +92,6 @@ private:
     // The window surface that holds the whole picture (not owned; nullptr: none does yet,
     // so the next present converts the whole frame).
     SDL_Surface* m_directSurface = nullptr;
+    // The frame enlarged into the window surface's view.
+    PXScaleFilter m_filter;
 };

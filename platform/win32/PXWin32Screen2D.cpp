@@ -1,5 +1,4 @@
-// The Win32 window, its DIB-section frame buffer, picture on show and sharp mode's enlarged
-// picture, and the window procedure.
+// The Win32 window, its DIB-section frame buffer and view section, and the window procedure.
 #include "platform/win32/PXWin32Screen2D.h"
 
 #include <windows.h>
@@ -146,15 +145,12 @@ bool PXWin32Screen2D::CreateFrameBuffer(uint32_t width, uint32_t height, uint32_
         return false;
     m_pitch = (2 * width + 3) & ~3u;
     m_frameBitmap = CreateSection(windowDC, width, height, &m_framePixels);
-    m_shownBitmap = CreateSection(windowDC, width, height, &m_shownPixels);
     m_frameDC = CreateCompatibleDC(windowDC);
-    m_shownDC = CreateCompatibleDC(windowDC);
     ReleaseDC(m_window, windowDC);
-    if (!m_frameBitmap || !m_shownBitmap || !m_frameDC || !m_shownDC)
+    if (!m_frameBitmap || !m_frameDC)
         return false;
     m_frameOld = static_cast<HBITMAP>(SelectObject(m_frameDC, m_frameBitmap));
-    m_shownOld = static_cast<HBITMAP>(SelectObject(m_shownDC, m_shownBitmap));
-    std::memset(m_shownPixels, 0, static_cast<size_t>(m_pitch) * height);
+    m_viewCurrent = false;
     return true;
 }
 
@@ -164,58 +160,55 @@ void PXWin32Screen2D::FreeFrameBuffer()
         SelectObject(m_frameDC, m_frameOld);
         DeleteDC(m_frameDC);
     }
-    if (m_shownDC) {
-        SelectObject(m_shownDC, m_shownOld);
-        DeleteDC(m_shownDC);
-    }
     if (m_frameBitmap)
         DeleteObject(m_frameBitmap);
-    if (m_shownBitmap)
-        DeleteObject(m_shownBitmap);
-    m_frameDC = m_shownDC = nullptr;
-    m_frameBitmap = m_shownBitmap = m_frameOld = m_shownOld = nullptr;
-    m_framePixels = m_shownPixels = nullptr;
+    m_frameDC = nullptr;
+    m_frameBitmap = m_frameOld = nullptr;
+    m_framePixels = nullptr;
 }
 
-bool PXWin32Screen2D::MakeEnlarged()
+bool PXWin32Screen2D::MakeViewSection()
 {
+    const PXRect& v = m_layout.view;
+    if (v.IsEmpty())
+        return false;
     HDC windowDC = GetDC(m_window);
     if (windowDC == nullptr)
         return false;
     uint8_t* pixels = nullptr;
-    m_enlargedBitmap = CreateSection(windowDC, static_cast<uint32_t>(m_layout.EnlargedWidth()),
-                                     static_cast<uint32_t>(m_layout.EnlargedHeight()), &pixels, 32);
-    m_enlargedDC = CreateCompatibleDC(windowDC);
+    m_viewBitmap = CreateSection(windowDC, static_cast<uint32_t>(v.right - v.left),
+                                 static_cast<uint32_t>(v.bottom - v.top), &pixels, 32);
+    m_viewDC = CreateCompatibleDC(windowDC);
     ReleaseDC(m_window, windowDC);
-    if (m_enlargedBitmap == nullptr || m_enlargedDC == nullptr || m_shownPixels == nullptr) {
-        FreeEnlarged();
+    if (m_viewBitmap == nullptr || m_viewDC == nullptr) {
+        FreeViewSection();
         return false;
     }
-    m_enlargedOld = static_cast<HBITMAP>(SelectObject(m_enlargedDC, m_enlargedBitmap));
-    m_enlargedPixels = reinterpret_cast<uint32_t*>(pixels);
-    GdiFlush();
-    PXEnlargeToXRGB(m_shownPixels, m_pitch, {0, m_width, 0, m_height}, m_layout.factor, pixels,
-                    static_cast<size_t>(m_layout.EnlargedWidth()) * 4);
+    m_viewOld = static_cast<HBITMAP>(SelectObject(m_viewDC, m_viewBitmap));
+    m_viewPixels = reinterpret_cast<uint32_t*>(pixels);
+    m_filter.Prepare(m_layout);
+    m_viewCurrent = false;
     return true;
 }
 
-void PXWin32Screen2D::FreeEnlarged()
+void PXWin32Screen2D::FreeViewSection()
 {
-    if (m_enlargedDC) {
-        if (m_enlargedOld)
-            SelectObject(m_enlargedDC, m_enlargedOld);
-        DeleteDC(m_enlargedDC);
+    if (m_viewDC) {
+        if (m_viewOld)
+            SelectObject(m_viewDC, m_viewOld);
+        DeleteDC(m_viewDC);
     }
-    if (m_enlargedBitmap)
-        DeleteObject(m_enlargedBitmap);
-    m_enlargedDC = nullptr;
-    m_enlargedBitmap = m_enlargedOld = nullptr;
-    m_enlargedPixels = nullptr;
+    if (m_viewBitmap)
+        DeleteObject(m_viewBitmap);
+    m_viewDC = nullptr;
+    m_viewBitmap = m_viewOld = nullptr;
+    m_viewPixels = nullptr;
+    m_viewCurrent = false;
 }
 
 void PXWin32Screen2D::CloseWindow()
 {
-    FreeEnlarged();
+    FreeViewSection();
     m_layout = PXScaleLayout();
     FreeFrameBuffer();
     if (m_window != nullptr) {
@@ -233,14 +226,11 @@ void PXWin32Screen2D::UpdateView()
     RECT client{};
     GetClientRect(m_window, &client);
     const PXScaleLayout layout = LayoutFor(client.right, client.bottom, PXScaleLayout::LargestFactor);
-    // Only a whole factor that still needs the smooth step goes through the enlarged
-    // picture; a whole factor alone is stretched exactly from the picture on show.
-    const bool enlarge = layout.factor > 1 && !layout.IsExact();
-    if (layout != m_layout || enlarge != (m_enlargedDC != nullptr)) {
-        FreeEnlarged();
+    if (layout != m_layout || m_viewDC == nullptr) {
+        FreeViewSection();
         m_layout = layout;
-        if (enlarge && !MakeEnlarged())
-            LogF("CreateWin32Screen2D - No enlarged picture; stretching smoothly");
+        if (!MakeViewSection())
+            LogF("CreateWin32Screen2D - No view section; stretching smoothly");
     }
     m_translator.SetView(m_layout.view, m_width, m_height);
     m_barsDirty = true;
@@ -258,21 +248,33 @@ void PXWin32Screen2D::SetScaleMode(PXScaleMode mode)
 void PXWin32Screen2D::Stretch(HDC windowDC)
 {
     const PXRect& v = m_layout.view;
-    const int w = v.right - v.left;
-    const int h = v.bottom - v.top;
-    if (m_layout.IsExact()) {
-        // Whole factors: every frame pixel becomes the same square.
-        SetStretchBltMode(windowDC, COLORONCOLOR);
-        StretchBlt(windowDC, v.left, v.top, w, h, m_shownDC, 0, 0, m_width, m_height, SRCCOPY);
-        return;
-    }
-    SetStretchBltMode(windowDC, HALFTONE);
+    SetStretchBltMode(windowDC, m_layout.IsExact() ? COLORONCOLOR : HALFTONE);
     SetBrushOrgEx(windowDC, 0, 0, nullptr);
-    if (m_enlargedDC != nullptr)
-        StretchBlt(windowDC, v.left, v.top, w, h, m_enlargedDC, 0, 0, m_layout.EnlargedWidth(),
-                   m_layout.EnlargedHeight(), SRCCOPY);
-    else
-        StretchBlt(windowDC, v.left, v.top, w, h, m_shownDC, 0, 0, m_width, m_height, SRCCOPY);
+    StretchBlt(windowDC, v.left, v.top, v.right - v.left, v.bottom - v.top, m_frameDC, 0, 0, m_width, m_height,
+               SRCCOPY);
+}
+
+void PXWin32Screen2D::ShowInView(HDC windowDC)
+{
+    const PXRect& v = m_layout.view;
+    const PXRect wholeView{0, v.right - v.left, 0, v.bottom - v.top};
+    const size_t pitch = static_cast<size_t>(wholeView.right) * 4;
+    auto* pixels = reinterpret_cast<uint8_t*>(m_viewPixels);
+    // A new section, or the bars to paint again: the whole view is sent.
+    const bool whole = !m_viewCurrent || m_barsDirty;
+    if (!m_viewCurrent) {
+        m_filter.Render(m_framePixels, m_pitch, wholeView, pixels, pitch);
+        m_viewCurrent = true;
+    }
+    ForEachDirtyRectOnFrame([&](const PXRect& r) {
+        const PXRect area = m_filter.ViewArea(r);
+        m_filter.Render(m_framePixels, m_pitch, area, pixels, pitch);
+        if (!whole && !area.IsEmpty())
+            BitBlt(windowDC, v.left + area.left, v.top + area.top, area.right - area.left, area.bottom - area.top,
+                   m_viewDC, area.left, area.top, SRCCOPY);
+    });
+    if (whole)
+        BitBlt(windowDC, v.left, v.top, wholeView.right, wholeView.bottom, m_viewDC, 0, 0, SRCCOPY);
 }
 
 void PXWin32Screen2D::ShowDirtyRectangles()
@@ -280,27 +282,20 @@ void PXWin32Screen2D::ShowDirtyRectangles()
     if (m_dirtyList.count == 0) {
         return;
     }
+    // The drawing calls on the frame buffer and the view section are done before they are read.
     GdiFlush();
-    ForEachDirtyRectOnFrame([this](const PXRect& r) {
-        BitBlt(m_shownDC, r.left, r.top, r.right - r.left, r.bottom - r.top, m_frameDC, r.left, r.top, SRCCOPY);
-        // The whole-factor step, for the dirty rectangles only.
-        if (m_enlargedPixels != nullptr) {
-            const size_t pitch = static_cast<size_t>(m_layout.EnlargedWidth()) * 4;
-            uint8_t* at = reinterpret_cast<uint8_t*>(m_enlargedPixels) +
-                          static_cast<size_t>(r.top * m_layout.factor) * pitch +
-                          static_cast<size_t>(r.left * m_layout.factor) * 4;
-            PXEnlargeToXRGB(m_framePixels, m_pitch, r, m_layout.factor, at, pitch);
-        }
-    });
     HDC windowDC = GetDC(m_window);
     if (windowDC != nullptr) {
         if (m_barsDirty) {
             RECT client{};
             GetClientRect(m_window, &client);
             PatBlt(windowDC, 0, 0, client.right, client.bottom, BLACKNESS);
-            m_barsDirty = false;
         }
-        Stretch(windowDC);
+        if (m_viewPixels != nullptr)
+            ShowInView(windowDC);
+        else
+            Stretch(windowDC);
+        m_barsDirty = false;
         ReleaseDC(m_window, windowDC);
     }
     ClearDirtyList();

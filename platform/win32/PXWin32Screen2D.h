@@ -1,8 +1,8 @@
 // The screen on a Win32 window: the frame buffer is a top-down 16-bit 5-5-5 DIB section;
-// Present copies its dirty rectangles into a second DIB section (the picture on show) and
-// stretches that onto the client area as the scaling mode lays it out: whole factors
-// exactly, other sizes smoothly (halftone), in sharp mode from a 32-bit section that holds
-// the picture enlarged by the whole factor. The window procedure queues the window's
+// Present enlarges its dirty rectangles (grown by the filter's reach) through PXScaleFilter
+// into a 32-bit DIB section of the view's size, as the scaling mode lays it out, and copies
+// just those areas to the client area. Where that section cannot be had, the frame is
+// stretched to the view by the system (halftone). The window procedure queues the window's
 // input as engine events and hands the window's actions to the application shell.
 #pragma once
 
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/core/PXApplication.h"
+#include "engine/graphics/PXScaleFilter.h"
 #include "engine/graphics/PXWindowScreen2D.h"
 #include "platform/win32/PXWin32EventTranslator.h"
 
@@ -56,11 +57,9 @@ public:
     PXRect GetView() const { return m_layout.view; }
     // How the picture is laid out in the client area.
     const PXScaleLayout& GetLayout() const { return m_layout; }
-    // The enlarged picture sharp mode stretches from (null in the other cases), 32-bit
-    // 0x00RRGGBB pixels in rows of layout width x factor.
-    const uint32_t* GetEnlargedPixels() const { return m_enlargedPixels; }
-    // The picture on show (what the last Present copied), rows of GetPitch() bytes.
-    const uint8_t* GetShownPixels() const { return m_shownPixels; }
+    // The picture on show in the view, 32-bit 0x00RRGGBB pixels in rows of the view's
+    // width; null when the view's section could not be made.
+    const uint32_t* GetViewPixels() const { return m_viewPixels; }
 
     // The window procedure's work for this screen's window; returns the result, or -1
     // when the default procedure must handle the message.
@@ -82,23 +81,25 @@ private:
     void TakeDpiChange(const void* suggested);
     void FreeFrameBuffer();
     void UpdateView();
-    bool MakeEnlarged();
-    void FreeEnlarged();
+    bool MakeViewSection();
+    void FreeViewSection();
+    // The view's areas enlarged into the view section and copied to the window.
+    void ShowInView(HDC__* windowDC);
+    // Without a view section: the whole frame stretched by the system.
     void Stretch(HDC__* windowDC);
     void HandOn(PXWindowAction action);
 
     HWND__* m_window = nullptr;
     HDC__* m_frameDC = nullptr;
-    HDC__* m_shownDC = nullptr;
     HBITMAP__* m_frameBitmap = nullptr;
-    HBITMAP__* m_shownBitmap = nullptr;
     HBITMAP__* m_frameOld = nullptr;
-    HBITMAP__* m_shownOld = nullptr;
-    uint8_t* m_shownPixels = nullptr;
-    HDC__* m_enlargedDC = nullptr;
-    HBITMAP__* m_enlargedBitmap = nullptr;
-    HBITMAP__* m_enlargedOld = nullptr;
-    uint32_t* m_enlargedPixels = nullptr;
+    HDC__* m_viewDC = nullptr;
+    HBITMAP__* m_viewBitmap = nullptr;
+    HBITMAP__* m_viewOld = nullptr;
+    uint32_t* m_viewPixels = nullptr;
+    // The view section holds the whole picture (else the next Present fills all of it).
+    bool m_viewCurrent = false;
+    PXScaleFilter m_filter;
     // Set when the bars around the picture must be painted black again.
     bool m_barsDirty = true;
     bool m_adjustWindowRect = true;

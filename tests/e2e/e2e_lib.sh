@@ -46,7 +46,8 @@ e2e_cleanup() {
   return 0
 }
 
-# Starts Xvfb on a free display (1280 x 1024) and openbox on it; sets DISPLAY and E2E_TMP.
+# Starts Xvfb on a free display (1280 x 1024, or E2E_SCREEN as WxH) and openbox on it; sets
+# DISPLAY and E2E_TMP.
 # A display answers when a client can read its root window's properties.
 e2e_display_answers() { xprop -root >/dev/null 2>&1; }
 e2e_window_manager_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
@@ -61,7 +62,7 @@ e2e_start_display() {
   local attempt xvfb_pid wm_pid
   for attempt in 1 2 3; do
     rm -f "$E2E_TMP/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$E2E_TMP/display" 2>"$E2E_TMP/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1280x1024}x24" -nolisten tcp 3>"$E2E_TMP/display" 2>"$E2E_TMP/xvfb.log" &
     xvfb_pid=$!
     E2E_PIDS+=("$xvfb_pid")
     e2e_wait_for "$E2E_DEADLINE" test -s "$E2E_TMP/display" || e2e_fail "Xvfb did not start: $(tail -n 5 "$E2E_TMP/xvfb.log")"

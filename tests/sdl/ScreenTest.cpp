@@ -153,10 +153,10 @@ TEST_F(SDLScreenTest, WholeFactorPicturesGoStraightIntoTheWindowSurfaceWithTheSa
     };
     const Case cases[] = {
         {640, 480, PXScaleMode::Sharp, true},
-        {1920, 1080, PXScaleMode::Smooth, false},
+        {1920, 1080, PXScaleMode::Smooth, true},
         {1920, 1080, PXScaleMode::Pixel, true},    // factor 2 with bars, where the smooth view was
         {1280, 960, PXScaleMode::Sharp, true},     // factor 2, no stretch left
-        {1920, 1080, PXScaleMode::Sharp, false},   // stretched the rest of the way
+        {1920, 1080, PXScaleMode::Sharp, true},    // stretched the rest of the way
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " " + PXScaleModeName(c.mode));
@@ -171,7 +171,7 @@ TEST_F(SDLScreenTest, WholeFactorPicturesGoStraightIntoTheWindowSurfaceWithTheSa
         Paint(5, 7, 0x7FFF);
         screen->InvalidateRect({5, 6, 7, 8}, false);
         ASSERT_EQ(screen->Present(), 1u);
-        if (c.direct) {
+        if (screen->CurrentLayout().IsExact()) {
             expectWindowShowsFrame(true);
         } else {
             // Stretched smoothly, the white pixel shows where it lies and nowhere far away.
@@ -407,6 +407,89 @@ TEST_F(SDLScreenScalingTest, SharpModeShowsAOnePixelLineEquallyWideEverywhere)
     // Nearest neighbour at 2.25 alone would give 2 or 3 whole pixels: a whole pixel apart.
     EXPECT_LE(widest - narrowest, 0.5) << "widths from " << narrowest << " to " << widest;
     EXPECT_NEAR((widest + narrowest) / 2, 2.25, 0.3);
+}
+
+}  // namespace
+
+namespace {
+
+// What the texture path shows: the frame enlarged by the layout's factor into a texture
+// and stretched to the view by SDL's software renderer, into a surface of the window's
+// size (rows of `width`, 0x00RRGGBB).
+std::vector<uint32_t> StretchedBySDL(const std::vector<uint16_t>& frame, const PXScaleLayout& layout, int width,
+                                     int height)
+{
+    std::vector<uint32_t> out(static_cast<size_t>(width) * height, 0);
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormatFrom(out.data(), width, height, 32, width * 4,
+                                                             SDL_PIXELFORMAT_RGB888);
+    SDL_Renderer* renderer = target != nullptr ? SDL_CreateSoftwareRenderer(target) : nullptr;
+    SDL_Texture* texture = renderer != nullptr
+                               ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                                   layout.EnlargedWidth(), layout.EnlargedHeight())
+                               : nullptr;
+    if (texture != nullptr) {
+        void* pixels = nullptr;
+        int pitch = 0;
+        SDL_LockTexture(texture, nullptr, &pixels, &pitch);
+        PXEnlargeToXRGB(reinterpret_cast<const uint8_t*>(frame.data()), 640 * 2, {0, 640, 0, 480}, layout.factor,
+                        static_cast<uint8_t*>(pixels), static_cast<size_t>(pitch));
+        SDL_UnlockTexture(texture);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+        const PXRect& v = layout.view;
+        const SDL_Rect view{v.left, v.top, v.right - v.left, v.bottom - v.top};
+        SDL_RenderCopy(renderer, texture, nullptr, &view);
+        SDL_RenderPresent(renderer);
+        SDL_DestroyTexture(texture);
+    }
+    if (renderer != nullptr)
+        SDL_DestroyRenderer(renderer);
+    if (target != nullptr)
+        SDL_FreeSurface(target);
+    for (uint32_t& p : out)
+        p &= 0xFFFFFF;
+    return out;
+}
+
+int LargestChannelGap(uint32_t a, uint32_t b)
+{
+    int gap = 0;
+    for (int shift : {16, 8, 0})
+        gap = std::max(gap, std::abs(static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255)));
+    return gap;
+}
+
+TEST_F(SDLScreenTest, SharpAndSmoothLookAsTheSoftwareRenderersStretchDid)
+{
+    std::vector<uint16_t> frame(640 * 480);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            frame[static_cast<size_t>(y) * 640 + x] = Pattern(x * 7, y * 3);
+    PaintFrame([&](int x, int y) { return frame[static_cast<size_t>(y) * 640 + x]; });
+    struct Case {
+        int width, height;
+        PXScaleMode mode;
+    };
+    const Case cases[] = {
+        {1920, 1080, PXScaleMode::Sharp}, {1920, 1080, PXScaleMode::Smooth}, {3840, 2160, PXScaleMode::Sharp},
+        {2560, 1440, PXScaleMode::Smooth}, {1366, 768, PXScaleMode::Sharp},  {800, 600, PXScaleMode::Smooth},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " " + PXScaleModeName(c.mode));
+        SDL_SetWindowSize(screen->GetWindow(), c.width, c.height);
+        screen->SetScaleMode(c.mode);
+        screen->InvalidateRect({0, 640, 0, 480}, false);
+        ASSERT_EQ(screen->Present(), 1u);
+        EXPECT_TRUE(screen->ShowsOnWindowSurface());
+        const PXScaleLayout layout = screen->CurrentLayout();
+        ASSERT_FALSE(layout.IsExact());
+        const std::vector<uint32_t> shown = ReadWindow();
+        const std::vector<uint32_t> before = StretchedBySDL(frame, layout, c.width, c.height);
+        ASSERT_EQ(shown.size(), before.size());
+        int gap = 0;
+        for (size_t i = 0; i < shown.size(); ++i)
+            gap = std::max(gap, LargestChannelGap(shown[i], before[i]));
+        EXPECT_LE(gap, 1);
+    }
 }
 
 }  // namespace

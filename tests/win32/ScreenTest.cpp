@@ -90,10 +90,13 @@ TEST_F(Win32ScreenTest, PresentCopiesOnlyTheDirtyRectangles)
     screen->UnlockScreen();
     screen->InvalidateRect({10, 20, 30, 40}, false);
     ASSERT_EQ(screen->Present(), 1);
-    EXPECT_EQ(Pixel(screen->GetShownPixels(), 10, 30), 0x7FFF);
-    EXPECT_EQ(Pixel(screen->GetShownPixels(), 19, 39), 0x7FFF);
-    EXPECT_EQ(Pixel(screen->GetShownPixels(), 20, 39), 0) << "outside the dirty rectangle";
-    EXPECT_EQ(Pixel(screen->GetShownPixels(), 10, 40), 0);
+    // The window's own size: the view is the frame, pixel for pixel.
+    const uint32_t* shown = screen->GetViewPixels();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown[30 * 640 + 10], 0xFFFFFFu);
+    EXPECT_EQ(shown[39 * 640 + 19], 0xFFFFFFu);
+    EXPECT_EQ(shown[39 * 640 + 20], 0u) << "outside the dirty rectangle";
+    EXPECT_EQ(shown[40 * 640 + 10], 0u);
     EXPECT_EQ(screen->GetDirtyList()->count, 0);
     EXPECT_EQ(screen->Present(), 1) << "nothing dirty: nothing to do";
 }
@@ -443,7 +446,7 @@ TEST_F(Win32ScalingTest, EveryModeFillsItsViewAndMapsTheMouseCornersBack)
         const PXScaleLayout want = Expected(mode);
         EXPECT_TRUE(screen->GetLayout() == want);
         const PXRect v = screen->GetView();
-        EXPECT_EQ(screen->GetEnlargedPixels() != nullptr, mode == PXScaleMode::Sharp && !want.IsExact());
+        EXPECT_NE(screen->GetViewPixels(), nullptr);
         // White inside the view, black bars outside it, right up to its edges.
         for (int y : {v.top, (v.top + v.bottom) / 2, v.bottom - 1}) {
             for (int x = 0; x < clientW; ++x) {
@@ -492,14 +495,25 @@ TEST_F(Win32ScalingTest, PixelModeShowsWholeSquaresAndSharpEvenLines)
     out = ShowIn(PXScaleMode::Sharp);
     const PXScaleLayout sharp = screen->GetLayout();
     ASSERT_FALSE(sharp.IsExact());
-    ASSERT_NE(screen->GetEnlargedPixels(), nullptr);
-    // The enlarged picture holds each frame pixel as a whole square.
-    const uint32_t* enlarged = screen->GetEnlargedPixels();
-    for (int x = 0; x < sharp.EnlargedWidth(); ++x)
-        ASSERT_EQ(enlarged[static_cast<size_t>(100) * sharp.EnlargedWidth() + x],
-                  (x / sharp.factor) % 9 == 3 ? 0xFFFFFFu : 0u)
-            << x;
     const PXRect& v = sharp.view;
+    // The window shows the view section, which is the filter's picture of the frame.
+    ASSERT_NE(screen->GetViewPixels(), nullptr);
+    PXScaleFilter filter;
+    filter.Prepare(sharp);
+    const int viewW = v.right - v.left, viewH = v.bottom - v.top;
+    std::vector<uint32_t> want(static_cast<size_t>(viewW) * viewH);
+    std::vector<uint16_t> frame(static_cast<size_t>(FrameW) * FrameH);
+    for (int y = 0; y < FrameH; ++y)
+        for (int x = 0; x < FrameW; ++x)
+            frame[static_cast<size_t>(y) * FrameW + x] = uint16_t(x % 9 == 3 ? 0x7FFF : 0);
+    filter.RenderReference(reinterpret_cast<const uint8_t*>(frame.data()), FrameW * 2, {0, viewW, 0, viewH},
+                           reinterpret_cast<uint8_t*>(want.data()), static_cast<size_t>(viewW) * 4);
+    for (int y : {0, viewH / 3, viewH - 1})
+        for (int x = 0; x < viewW; ++x) {
+            ASSERT_EQ(screen->GetViewPixels()[static_cast<size_t>(y) * viewW + x], want[static_cast<size_t>(y) * viewW + x])
+                << x << "," << y;
+            ASSERT_EQ(At(out, v.left + x, v.top + y), want[static_cast<size_t>(y) * viewW + x]) << x << "," << y;
+        }
     const double scale = static_cast<double>(v.right - v.left) / FrameW;
     double narrowest = 1e9, widest = 0;
     for (int line = 3; line < FrameW; line += 9) {
