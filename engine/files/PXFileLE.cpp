@@ -15,6 +15,18 @@ bool PXFileLE::HasHandle()
     return m_handle != nullptr;
 }
 
+bool PXFileLE::Ready(Direction next)
+{
+    if (!HasHandle())
+        return false;
+    // A stream that was written must be flushed or positioned before it is read, and one that
+    // was read positioned before it is written; a seek to where it stands does both.
+    if (m_direction != Direction::None && m_direction != next)
+        std::fseek(m_handle, 0, SEEK_CUR);
+    m_direction = next;
+    return true;
+}
+
 bool PXFileLE::Seek(int origin, int32_t offset)
 {
     if (!HasHandle())
@@ -33,6 +45,7 @@ bool PXFileLE::Seek(int origin, int32_t offset)
     default:
         return false;
     }
+    m_direction = Direction::None;
     return std::fseek(m_handle, offset, whence) == 0;
 }
 
@@ -45,6 +58,7 @@ uint32_t PXFileLE::GetSize()
         return 0;
     long size = std::ftell(m_handle);
     std::fseek(m_handle, position, SEEK_SET);
+    m_direction = Direction::None;
     return size < 0 ? 0 : static_cast<uint32_t>(size);
 }
 
@@ -52,7 +66,7 @@ template <typename T> T PXFileLE::ReadValue()
 {
     // A short read leaves the missing bytes 0.
     uint8_t bytes[sizeof(T)] = {};
-    if (HasHandle())
+    if (Ready(Direction::Reading))
         std::fread(bytes, 1, sizeof(T), m_handle);
     T value;
     std::memcpy(&value, bytes, sizeof(T));
@@ -83,14 +97,14 @@ std::string PXFileLE::ReadString()
 PXBlock16 PXFileLE::ReadBlock16()
 {
     PXBlock16 block;
-    if (HasHandle())
+    if (Ready(Direction::Reading))
         std::fread(block.bytes, 1, sizeof(block.bytes), m_handle);
     return block;
 }
 
 uint32_t PXFileLE::ReadBytes(uint32_t count, void* destination)
 {
-    if (!HasHandle() || count == 0 || !destination)
+    if (!Ready(Direction::Reading) || count == 0 || !destination)
         return 0;
     return static_cast<uint32_t>(std::fread(destination, 1, count, m_handle));
 }
@@ -98,7 +112,7 @@ uint32_t PXFileLE::ReadBytes(uint32_t count, void* destination)
 template <typename T> uint32_t PXFileLE::WriteValue(T value)
 {
     // Short writes are not reported: the width is the answer.
-    if (!HasHandle())
+    if (!Ready(Direction::Writing))
         return 0;
     std::fwrite(&value, 1, sizeof(T), m_handle);
     return sizeof(T);
@@ -106,7 +120,7 @@ template <typename T> uint32_t PXFileLE::WriteValue(T value)
 
 uint32_t PXFileLE::WriteBlock16(const PXBlock16& value)
 {
-    if (!HasHandle())
+    if (!Ready(Direction::Writing))
         return 0;
     std::fwrite(value.bytes, 1, sizeof(value.bytes), m_handle);
     return sizeof(value.bytes);
@@ -114,7 +128,7 @@ uint32_t PXFileLE::WriteBlock16(const PXBlock16& value)
 
 uint32_t PXFileLE::WriteBytes(uint32_t count, const void* source)
 {
-    if (!HasHandle() || count == 0 || !source)
+    if (!Ready(Direction::Writing) || count == 0 || !source)
         return 0;
     return static_cast<uint32_t>(std::fwrite(source, 1, count, m_handle));
 }

@@ -30,7 +30,6 @@ public:
 protected:
     // Sets the status for this operation: 1 with a handle, 2 without.
     bool HasHandle();
-
     std::FILE* m_handle;
 
 private:
@@ -38,6 +37,13 @@ private:
 
     template <typename T> T ReadValue();
     template <typename T> uint32_t WriteValue(T value);
+
+    enum class Direction { None, Reading, Writing };
+    // HasHandle, and the seek a C stream needs between a write and a read that follows it
+    // (or the other way round).
+    bool Ready(Direction next);
+
+    Direction m_direction = Direction::None;
 };
 
 extern template class PXTypedFile<PXFileLE>;

@@ -188,4 +188,18 @@ TEST_F(FileStreamTest, GetSizeKeepsThePosition)
     EXPECT_FALSE(stream.Seek(7, 0));
 }
 
+TEST_F(FileStreamTest, ReadsAndWritesMayFollowEachOtherWithoutASeek)
+{
+    // A C stream needs a seek between a write and a read; the stream puts it in itself.
+    PXFileLE stream(OpenWith("0123456789", "r+b"));
+    EXPECT_EQ(stream.ReadUInt8(), '0');
+    EXPECT_EQ(stream.WriteBytes(2, "AB"), 2u);
+    EXPECT_EQ(stream.ReadUInt8(), '3');
+    EXPECT_EQ(stream.WriteUInt8('C'), 1u);
+    EXPECT_EQ(stream.ReadUInt8(), '5');
+    EXPECT_EQ(stream.Tell(), 6u);
+    std::fflush(handle);
+    EXPECT_EQ(dir.Read("data.bin"), "0AB3C56789");
+}
+
 }  // namespace
