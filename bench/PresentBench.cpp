@@ -73,22 +73,29 @@ PXSDLScreen2D* ScreenAt(benchmark::State& state, int width, int height)
     return screen;
 }
 
+// Times every iteration's present of a whole dirty frame in `mode`, after one untimed present.
+FrameTimes TimeWholePresents(benchmark::State& state, PXSDLScreen2D& screen, PXScaleMode mode)
+{
+    screen.SetScaleMode(mode);
+    screen.InvalidateRect(WholeFrame, false);
+    screen.Present();
+    FrameTimes presents(static_cast<size_t>(state.max_iterations));
+    for (auto _ : state) {
+        presents.Time([&] {
+            screen.InvalidateRect(WholeFrame, false);
+            screen.Present();
+        });
+    }
+    return presents;
+}
+
 // Converting and uploading a whole dirty frame and showing it, at the window's normal size.
 void BM_PresentFullFrame(benchmark::State& state)
 {
     PXSDLScreen2D* screen = ScreenAt(state, 640, 480);
     if (screen == nullptr)
         return;
-    screen->SetScaleMode(PXScaleMode::Sharp);
-    screen->InvalidateRect(WholeFrame, false);
-    screen->Present();
-    FrameTimes presents(static_cast<size_t>(state.max_iterations));
-    for (auto _ : state) {
-        presents.Time([&] {
-            screen->InvalidateRect(WholeFrame, false);
-            screen->Present();
-        });
-    }
+    const FrameTimes presents = TimeWholePresents(state, *screen, PXScaleMode::Sharp);
     const double memcpyNs = MemcpyReferenceNanos(640 * 480 * 2);
     state.counters["x_memcpy"] = presents.BestRun(8) / memcpyNs;
     state.counters["x_memcpy_mean"] = presents.Mean() / memcpyNs;
@@ -113,16 +120,7 @@ void PresentWholeAt1920x1080(benchmark::State& state, PXScaleMode mode)
     PXSDLScreen2D* screen = ScreenAt(state, 1920, 1080);
     if (screen == nullptr)
         return;
-    screen->SetScaleMode(mode);
-    screen->InvalidateRect(WholeFrame, false);
-    screen->Present();
-    FrameTimes presents(static_cast<size_t>(state.max_iterations));
-    for (auto _ : state) {
-        presents.Time([&] {
-            screen->InvalidateRect(WholeFrame, false);
-            screen->Present();
-        });
-    }
+    const FrameTimes presents = TimeWholePresents(state, *screen, mode);
     const double memcpyNs = MemcpyReferenceNanos(640 * 480 * 2);
     state.counters["x_memcpy"] = presents.BestRun(8) / memcpyNs;
     state.counters["x_memcpy_mean"] = presents.Mean() / memcpyNs;
