@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows game under Wine on a private X server: the window opens full screen with a
-# picture, a click and F7 arrive (F7 gives the 640 x 480 window), Escape quits, and the
-# settings reach the registry and "Scores.sfs" the all-users data folder of the prefix.
+# picture, a click and F7 arrive (F7 gives the 640 x 480 window), Escape quits, and the mode
+# F7 left reaches the registry while nothing the start did not change is written.
 # Usage: wine_smoke.sh BUILD-WIN32-DIR WINEPREFIX. Exits 77 when a tool is missing.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -68,12 +68,12 @@ rc=0
 wait "$game" || rc=$?
 [ "$rc" -eq 0 ] || fail "exit code $rc"
 
-note "settings in the registry, scores in the all-users data folder"
+note "the changed setting in the registry, nothing else written"
 values=$(wine_run reg query 'HKCU\Software\Quillmoor\Shardfall' 2>/dev/null | tr -d '\r')
+# A start writes only what it changed: here the mode F7 left. An empty table stays unwritten.
 echo "$values" | grep -Eq 'Full Screen[[:space:]]+REG_DWORD[[:space:]]+0x0+$' || fail "Full Screen is not 0: $values"
-echo "$values" | grep -Eq 'Swap Controls[[:space:]]+REG_DWORD' || fail "no Swap Controls: $values"
-echo "$values" | grep -q 'LastHighScoreName' || fail "no LastHighScoreName: $values"
-[ -s "$scores" ] || fail "no Scores.sfs in the all-users data folder"
+if echo "$values" | grep -Eq 'Swap Controls|LastHighScoreName'; then fail "unchanged settings were written: $values"; fi
+[ ! -e "$scores" ] || fail "an empty table was written to Scores.sfs"
 grep -q "Window Created" "$prefix/drive_c/users/$(id -un)/AppData/Roaming/Quillmoor/Shardfall/log.txt" ||
   fail "log.txt does not record the window"
 echo "PASS"

@@ -83,9 +83,14 @@ play_unpacked() {
   grep -qF "$(basename "$(dirname "$folder")")" <<<"$from" ||
     fail "the game did not log reading the unpacked data in $log: ${from:-no line}"
 
-  local shown
+  # An unmanaged window's X window also holds the frame Wine draws itself around the client
+  # area: a few pixels at the sides and a title bar.
+  local shown w h want_w want_h
   shown=$(xwininfo -id "$window" | awk '/^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print w "x" h}')
-  [ "$shown" = "$size" ] || fail "the window's client area is $shown, not $size"
+  IFS=x read -r w h <<<"$shown"
+  IFS=x read -r want_w want_h <<<"$size"
+  [ "$w" -ge "$want_w" ] && [ "$w" -le $((want_w + 30)) ] && [ "$h" -ge "$want_h" ] && [ "$h" -le $((want_h + 60)) ] ||
+    fail "the window is $shown, not a client area of $size in Wine's frame"
 
   note "Escape quits"
   # Without a window manager the keyboard follows the pointer: a spot of the menu without a button.
@@ -132,9 +137,15 @@ trap restore_folders EXIT
 wine_set_folder "$user_folders" AppData "C:\\users\\$japanese\\AppData" || fail "cannot name the user's folder"
 wine_set_folder "$shared_folders" "Common AppData" "C:\\ProgramData\\$japanese" || fail "cannot name the shared folder"
 wine_reg delete 'HKCU\Software\Quillmoor\Shardfall' /v "Full Screen" /f >/dev/null 2>&1 || true
+# A score file with one stray byte after its two entries: the game reads it, keeps it aside
+# and writes the two entries back, all in the shared folder of that name.
+shared="$prefix/drive_c/ProgramData/$japanese/Quillmoor/Shardfall"
+scores="$shared/Scores.sfs"
+mkdir -p "$shared"
+printf '\x03\x00\x00\x00Ann\x84\x03\x00\x00\x05\x00\x00\x40\x03\x00\x00\x00Bob\x90\x01\x00\x00\x03\x00\x00\x80\x22\x05\x00\xc0\x01' >"$scores"
 play_unpacked "$prefix/drive_c/users/$japanese/AppData" 640x480
-scores="$prefix/drive_c/ProgramData/$japanese/Quillmoor/Shardfall/Scores.sfs"
-wait_for "$deadline_s" test -s "$scores" || fail "no score file at $scores"
+[ "$(stat -c %s "$scores")" -eq 34 ] || fail "the score file at $scores is not the two entries again"
+ls "$shared" | grep -q '^Scores\.sfs\.damaged-' || fail "the damaged score file was not kept in $shared"
 [ "$(wine_reg_value 'HKCU\Software\Quillmoor\Shardfall' 'Full Screen')" = 0x0 ] ||
   fail "the windowed mode was not saved: $(wine_reg query 'HKCU\Software\Quillmoor\Shardfall' 2>&1)"
 echo "PASS"
