@@ -176,10 +176,11 @@ bool PXSDLScreen2D::OpenWindowAndRenderer(bool fullScreen)
     m_frameFormat = 0;
     if (SDL_GetRendererInfo(m_renderer, &info) == 0) {
         m_softwareRenderer = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-        if (!m_softwareRenderer && m_assumedFormats.empty()) {
-            m_frameFormat = ChooseFrameFormat(info.texture_formats, info.num_texture_formats);
-        } else if (!m_softwareRenderer) {
-            m_frameFormat = ChooseFrameFormat(m_assumedFormats.data(), static_cast<uint32_t>(m_assumedFormats.size()));
+        if (!m_softwareRenderer) {
+            m_frameFormat = m_assumedFormats.empty()
+                                ? ChooseFrameFormat(info.texture_formats, info.num_texture_formats)
+                                : ChooseFrameFormat(m_assumedFormats.data(),
+                                                    static_cast<uint32_t>(m_assumedFormats.size()));
         }
         // 0 means no limit (the software renderer).
         const int32_t wide = info.max_texture_width > 0 ? info.max_texture_width / m_width : 64;
