@@ -2,6 +2,9 @@
 // surface at whole factors, through the texture when stretched), the lock count, the
 // cursor bookkeeping, switching full screen in place, and the three scaling modes at
 // 1920 x 1080 (the picture read back from the renderer, the mouse through SDL's events).
+// On OpenGL (Mesa's rasteriser on a private Xvfb): every mode against our own filter at
+// several window sizes, a dirty rectangle against a whole upload, and a device reset, with
+// the frame in 32-bit and in both 5-5-5 texture formats.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -519,11 +522,9 @@ protected:
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
+        // From the next Create on, which ShowIn makes.
         if (GetParam() != 0) {
             screen->AssumeTextureFormats({GetParam()});
-        }
-        if (IsSkipped() || HasFatalFailure()) {
-            return;
         }
         if (!screen->EnlargesOnRenderer()) {
             GTEST_SKIP() << "no OpenGL renderer: SDL needs Mesa's GL drivers (libgl1-mesa-dri, libglx-mesa0)";
