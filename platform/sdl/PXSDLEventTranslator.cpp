@@ -156,6 +156,10 @@ PXWindowAction PXSDLEventTranslator::Translate(const SDL_Event& event, PXEventQu
             break;
         }
         break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        // The picture on the renderer is gone (the screen makes lost textures anew).
+        return PXWindowAction::Repaint;
     case SDL_QUIT:
         return PXWindowAction::Close;
     default:

@@ -1,4 +1,4 @@
-// The SDL window, its renderer, the window surface or streaming texture the picture goes
+// The SDL window, its renderer, the window surface or the textures the picture goes
 // through, and the mouse mapping.
 #include "platform/sdl/PXSDLScreen2D.h"
 
@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/core/PXLog.h"
@@ -152,10 +153,11 @@ bool PXSDLScreen2D::OpenWindowAndRenderer(bool fullScreen)
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Where OpenGL can only be emulated, the accelerated renderer is not even tried: making
     // its context loads the whole emulation, which stays in memory once it is given up.
-    if (PXSDLDisplayProbe::MayRenderOnGraphicsCard(m_window)) {
+    const bool softwareGL = SoftwareGLAllowed();
+    if (softwareGL || PXSDLDisplayProbe::MayRenderOnGraphicsCard(m_window)) {
         m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     }
-    if (m_renderer != nullptr && RasterisesOnTheProcessor(m_renderer)) {
+    if (m_renderer != nullptr && !softwareGL && RasterisesOnTheProcessor(m_renderer)) {
         // OpenGL emulated on the processor costs several times what SDL's own software
         // renderer does for the same picture.
         SDL_DestroyRenderer(m_renderer);
@@ -171,13 +173,21 @@ bool PXSDLScreen2D::OpenWindowAndRenderer(bool fullScreen)
     SDL_RendererInfo info;
     m_maxFactor = 1;
     m_softwareRenderer = false;
+    m_frameFormat = 0;
     if (SDL_GetRendererInfo(m_renderer, &info) == 0) {
         m_softwareRenderer = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        if (!m_softwareRenderer) {
+            m_frameFormat = m_assumedFormats.empty()
+                                ? ChooseFrameFormat(info.texture_formats, info.num_texture_formats)
+                                : ChooseFrameFormat(m_assumedFormats.data(),
+                                                    static_cast<uint32_t>(m_assumedFormats.size()));
+        }
         // 0 means no limit (the software renderer).
         const int32_t wide = info.max_texture_width > 0 ? info.max_texture_width / m_width : 64;
         const int32_t high = info.max_texture_height > 0 ? info.max_texture_height / m_height : 64;
         m_maxFactor = std::max(1, std::min(wide, high));
     }
+    m_card = !m_softwareRenderer;
     m_layout = PXScaleLayout();
     if (!FollowLayout()) {
         return false;
@@ -240,6 +250,14 @@ SDL_Surface* PXSDLScreen2D::DirectSurface(const PXScaleLayout& layout) const
 
 bool PXSDLScreen2D::FollowLayout()
 {
+    if (m_texturesLost) {
+        DestroyTextures();
+        m_layout = PXScaleLayout();
+        m_texturesLost = false;
+    }
+    if (m_card) {
+        return FollowCardLayout();
+    }
     const PXScaleLayout layout = CurrentLayout();
     SDL_Surface* surface = DirectSurface(layout);
     m_direct = surface != nullptr;
@@ -305,6 +323,11 @@ int PXSDLScreen2D::MapMouseEvent(void* data, SDL_Event* event)
     if (screen->m_window == nullptr) {
         return 1;
     }
+    // The game hears both as a repaint and clears the frame; a reset device also loses
+    // the textures themselves.
+    if (event->type == SDL_RENDER_DEVICE_RESET) {
+        screen->m_texturesLost = true;
+    }
     const Uint32 id = SDL_GetWindowID(screen->m_window);
     if (event->type == SDL_MOUSEMOTION && event->motion.windowID == id) {
         const PXPoint p = screen->WindowToFrame(event->motion.x, event->motion.y);
@@ -319,13 +342,20 @@ int PXSDLScreen2D::MapMouseEvent(void* data, SDL_Event* event)
     return 1;
 }
 
+void PXSDLScreen2D::DestroyTextures()
+{
+    for (SDL_Texture** texture : {&m_texture, &m_frameTexture, &m_target}) {
+        if (*texture != nullptr) {
+            SDL_DestroyTexture(*texture);
+            *texture = nullptr;
+        }
+    }
+}
+
 void PXSDLScreen2D::CloseWindow()
 {
     SDL_DelEventWatch(MapMouseEvent, this);
-    if (m_texture != nullptr) {
-        SDL_DestroyTexture(m_texture);
-        m_texture = nullptr;
-    }
+    DestroyTextures();
     if (m_renderer != nullptr) {
         SDL_DestroyRenderer(m_renderer);
         m_renderer = nullptr;
@@ -339,6 +369,9 @@ void PXSDLScreen2D::CloseWindow()
     m_shownCurrent = false;
     m_direct = false;
     m_directSurface = nullptr;
+    m_card = false;
+    m_frameFormat = 0;
+    m_texturesLost = false;
 }
 
 void PXSDLScreen2D::UploadRect(const PXRect& rect)
@@ -370,7 +403,7 @@ void PXSDLScreen2D::UploadDirtyRectangles()
     ClearDirtyList();
 }
 
-void PXSDLScreen2D::DrawPicture()
+void PXSDLScreen2D::DrawBars()
 {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(m_renderer, &w, &h);
@@ -387,8 +420,21 @@ void PXSDLScreen2D::DrawPicture()
             SDL_RenderFillRect(m_renderer, &bar);
         }
     }
+}
+
+void PXSDLScreen2D::DrawPicture()
+{
+    DrawBars();
+    const PXRect& v = m_layout.view;
     const SDL_Rect view{v.left, v.top, v.right - v.left, v.bottom - v.top};
-    SDL_RenderCopy(m_renderer, m_texture, nullptr, &view);
+    if (m_card) {
+        CopyFrameToView(view);
+    } else {
+        SDL_RenderCopy(m_renderer, m_texture, nullptr, &view);
+    }
+    if (m_beforePresent) {
+        m_beforePresent(m_renderer);
+    }
     SDL_RenderPresent(m_renderer);
     m_pictureWaiting = false;
 }
@@ -466,6 +512,13 @@ void PXSDLScreen2D::ShowOnSurface(SDL_Surface* surface)
 
 void PXSDLScreen2D::ShowDirtyRectangles()
 {
+    if (m_card) {
+        UploadFrameDirtyRectangles();
+        if (m_pictureWaiting) {
+            DrawPicture();
+        }
+        return;
+    }
     if (m_direct) {
         if (SDL_Surface* surface = DirectSurface(m_layout)) {
             ShowOnSurface(surface);
@@ -482,6 +535,120 @@ void PXSDLScreen2D::ShowDirtyRectangles()
     if (m_pictureWaiting) {
         DrawPicture();
     }
+}
+
+bool PXSDLScreen2D::SoftwareGLAllowed()
+{
+    const char* value = std::getenv("SF_ALLOW_SOFTWARE_GL");
+    return value != nullptr && std::strcmp(value, "1") == 0;
+}
+
+uint32_t PXSDLScreen2D::ChooseFrameFormat(const uint32_t* formats, uint32_t count)
+{
+    uint32_t chosen = SDL_PIXELFORMAT_RGB888;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (formats[i] == SDL_PIXELFORMAT_RGB555) {
+            return formats[i];
+        }
+        if (formats[i] == SDL_PIXELFORMAT_ARGB1555) {
+            chosen = formats[i];
+        }
+    }
+    return chosen;
+}
+
+bool PXSDLScreen2D::MakeFrameTexture()
+{
+    m_frameTexture = SDL_CreateTexture(m_renderer, m_frameFormat, SDL_TEXTUREACCESS_STREAMING, m_width, m_height);
+    if (m_frameTexture == nullptr) {
+        LogF("CreateWin32Screen2D - %s", SDL_GetError());
+        return false;
+    }
+    // ARGB1555's alpha bit is the frame's unused top bit: it must not make pixels see-through.
+    SDL_SetTextureBlendMode(m_frameTexture, SDL_BLENDMODE_NONE);
+    if (m_framePixels != nullptr) {
+        UploadFrameRect({0, m_width, 0, m_height});
+    }
+    return true;
+}
+
+bool PXSDLScreen2D::MakeTarget(const PXScaleLayout& layout)
+{
+    if (m_target != nullptr) {
+        SDL_DestroyTexture(m_target);
+        m_target = nullptr;
+    }
+    // Only a stretch that is not a whole factor needs the enlarged frame first.
+    if (layout.factor < 2 || layout.IsExact()) {
+        return true;
+    }
+    m_target = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+                                 layout.EnlargedWidth(), layout.EnlargedHeight());
+    if (m_target == nullptr) {
+        // The frame then goes to the view in one linear stretch, as "smooth" does.
+        LogF("CreateWin32Screen2D - %s", SDL_GetError());
+        return false;
+    }
+    SDL_SetTextureBlendMode(m_target, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(m_target, SDL_ScaleModeLinear);
+    return true;
+}
+
+bool PXSDLScreen2D::FollowCardLayout()
+{
+    if (m_frameTexture == nullptr && !MakeFrameTexture()) {
+        return false;
+    }
+    const PXScaleLayout layout = CurrentLayout();
+    if (layout == m_layout) {
+        return true;
+    }
+    MakeTarget(layout);
+    // Whole squares, into the target or straight into an exact view; otherwise one linear stretch.
+    const bool nearest = m_target != nullptr || layout.IsExact();
+    SDL_SetTextureScaleMode(m_frameTexture, nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    m_layout = layout;
+    m_pictureWaiting = true;
+    return true;
+}
+
+void PXSDLScreen2D::UploadFrameRect(const PXRect& rect)
+{
+    const SDL_Rect area{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+    const uint8_t* first = m_framePixels + static_cast<size_t>(rect.top) * m_pitch + static_cast<size_t>(rect.left) * 2;
+    if (m_frameFormat != SDL_PIXELFORMAT_RGB888) {
+        // The renderer takes the frame's own pixels.
+        SDL_UpdateTexture(m_frameTexture, &area, first, static_cast<int>(m_pitch));
+        m_pictureWaiting = true;
+        return;
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(m_frameTexture, &area, &pixels, &pitch) != 0) {
+        return;
+    }
+    PXEnlargeToXRGB(m_framePixels, m_pitch, rect, 1, static_cast<uint8_t*>(pixels), static_cast<size_t>(pitch));
+    SDL_UnlockTexture(m_frameTexture);
+    m_pictureWaiting = true;
+}
+
+void PXSDLScreen2D::UploadFrameDirtyRectangles()
+{
+    ForEachDirtyRectOnFrame([this](const PXRect& r) { UploadFrameRect(r); });
+    ClearDirtyList();
+}
+
+void PXSDLScreen2D::CopyFrameToView(const SDL_Rect& view)
+{
+    // The back buffer and the target keep nothing between pictures worth relying on (a
+    // reset loses them), so both are drawn whole each time.
+    if (m_target != nullptr && SDL_SetRenderTarget(m_renderer, m_target) == 0) {
+        SDL_RenderCopy(m_renderer, m_frameTexture, nullptr, nullptr);
+        SDL_SetRenderTarget(m_renderer, nullptr);
+        SDL_RenderCopy(m_renderer, m_target, nullptr, &view);
+        return;
+    }
+    SDL_RenderCopy(m_renderer, m_frameTexture, nullptr, &view);
 }
 
 uint32_t PXSDLScreen2D::Minimize(bool minimise)

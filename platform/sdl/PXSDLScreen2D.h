@@ -5,12 +5,17 @@
 // filter's reach. Where the window surface cannot be had, it copies them into the picture on show and converts them to 32-bit pixels in
 // a streaming texture, enlarged there by the scaling mode's whole factor; one copy then
 // shows the texture in the window's 4:3 view (smoothly stretched when the view is not
-// exactly its size) with black bars around it. Mouse positions are mapped back to frame
-// pixels through the same layout.
+// exactly its size) with black bars around it. On a graphics card the dirty rectangles go
+// into a frame-sized texture as they are (16-bit where the renderer takes a 5-5-5 format,
+// converted to 32-bit otherwise) and the card enlarges it: "sharp" through a render target
+// of the whole factor (nearest) stretched linearly to the view, the rest straight to the
+// view. Mouse positions are mapped back to frame pixels through the same layout.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/graphics/PXScaleFilter.h"
@@ -21,6 +26,7 @@ struct SDL_Renderer;
 struct SDL_Texture;
 union SDL_Event;
 struct SDL_Surface;
+struct SDL_Rect;
 
 class PXSDLScreen2D : public PXWindowScreen2D {
 public:
@@ -48,6 +54,23 @@ public:
     PXPoint WindowToFrame(int32_t x, int32_t y) const;
     // Whether the last Present converted straight into the window's surface (no texture).
     bool ShowsOnWindowSurface() const { return m_direct; }
+    // Whether the renderer enlarges the frame texture (a renderer other than SDL's software one).
+    bool EnlargesOnRenderer() const { return m_card; }
+    // The pixel format of the frame texture the renderer enlarges (0 while there is none).
+    uint32_t FrameTextureFormat() const { return m_frameFormat; }
+    // Called with the renderer once a picture is drawn and before it is presented, when the
+    // back buffer still holds it (tests read it back there).
+    void SetBeforePresent(std::function<void(SDL_Renderer*)> call) { m_beforePresent = std::move(call); }
+    // From the next Create on, chooses the frame texture's format among `formats` instead of
+    // those the renderer lists (tests: a renderer that takes 5-5-5 pixels, which SDL then
+    // converts on its side where the renderer does not); empty: the renderer's own.
+    void AssumeTextureFormats(std::vector<uint32_t> formats) { m_assumedFormats = std::move(formats); }
+    // Whether an OpenGL rasterised on the processor may be used (SF_ALLOW_SOFTWARE_GL=1, for
+    // tests of the card's path on machines without one): it is refused otherwise.
+    static bool SoftwareGLAllowed();
+    // The 5-5-5 format among a renderer's texture formats, RGB555 before ARGB1555;
+    // RGB888 (converted on the processor) when it lists neither.
+    static uint32_t ChooseFrameFormat(const uint32_t* formats, uint32_t count);
 
 protected:
     bool OpenWindow(PXScreenDesc* desc) override;
@@ -71,9 +94,20 @@ private:
     void RefreshShown();
     void UploadRect(const PXRect& rect);
     void UploadDirtyRectangles();
+    void DrawBars();
     void DrawPicture();
+    // The graphics card's path: the frame texture, the render target of the whole factor
+    // where "sharp" needs one, and the frame's dirty rectangles uploaded into the texture.
+    bool FollowCardLayout();
+    bool MakeFrameTexture();
+    bool MakeTarget(const PXScaleLayout& layout);
+    void UploadFrameRect(const PXRect& rect);
+    void UploadFrameDirtyRectangles();
+    void CopyFrameToView(const SDL_Rect& view);
+    void DestroyTextures();
     void ShowOnSurface(SDL_Surface* surface);
-    // Rewrites mouse positions of this window's events as frame positions.
+    // Rewrites mouse positions of this window's events as frame positions, and notes a
+    // renderer that lost its textures.
     static int MapMouseEvent(void* screen, SDL_Event* event);
 
     SDL_Window* m_window = nullptr;
@@ -94,4 +128,15 @@ private:
     SDL_Surface* m_directSurface = nullptr;
     // The frame enlarged into the window surface's view.
     PXScaleFilter m_filter;
+    // The renderer draws on a graphics card: the frame texture is enlarged there.
+    bool m_card = false;
+    SDL_Texture* m_frameTexture = nullptr;
+    uint32_t m_frameFormat = 0;
+    std::vector<uint32_t> m_assumedFormats;
+    // The frame enlarged by the whole factor, stretched from there to the view; nullptr
+    // where the frame goes to the view in one copy.
+    SDL_Texture* m_target = nullptr;
+    // The renderer's device was reset: every texture is made anew before the next picture.
+    bool m_texturesLost = false;
+    std::function<void(SDL_Renderer*)> m_beforePresent;
 };

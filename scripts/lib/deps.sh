@@ -8,10 +8,12 @@ SF_PLAY_PACKAGES=(
   libfreetype-dev fonts-dejavu-core libpng-dev
 )
 # Everything else the tests and the packages need: test and benchmark libraries, the X
-# tools of the end-to-end tests, the Windows cross build and Wine, the package tools.
+# tools of the end-to-end tests, Mesa's OpenGL for the screen's card path on Xvfb, the Windows
+# cross build and Wine, the package tools.
 SF_TEST_PACKAGES=(
   ccache libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick openbox x11-utils x11-xserver-utils
+  libgl1-mesa-dri libglx-mesa0
   g++-mingw-w64-x86-64-posix wine wine64
   dpkg-dev lintian desktop-file-utils appstream
 )

@@ -230,6 +230,12 @@ TEST(EventTranslator, WindowEvents)
     EXPECT_EQ(translator.Translate(Window(SDL_WINDOWEVENT_FOCUS_GAINED), queue), PXWindowAction::None);
     EXPECT_EQ(translator.Translate(Window(SDL_WINDOWEVENT_EXPOSED), queue), PXWindowAction::Repaint);
     EXPECT_EQ(translator.Translate(Window(SDL_WINDOWEVENT_SIZE_CHANGED), queue), PXWindowAction::Resized);
+    // A renderer that lost its picture has it drawn again whole.
+    for (Uint32 type : {SDL_RENDER_TARGETS_RESET, SDL_RENDER_DEVICE_RESET}) {
+        SDL_Event reset{};
+        reset.type = type;
+        EXPECT_EQ(translator.Translate(reset, queue), PXWindowAction::Repaint) << type;
+    }
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     EXPECT_EQ(translator.Translate(quit, queue), PXWindowAction::Close);

@@ -2,11 +2,15 @@
 // surface at whole factors, through the texture when stretched), the lock count, the
 // cursor bookkeeping, switching full screen in place, and the three scaling modes at
 // 1920 x 1080 (the picture read back from the renderer, the mouse through SDL's events).
+// On OpenGL (Mesa's rasteriser on a private Xvfb): every mode against our own filter at
+// several window sizes, a dirty rectangle against a whole upload, and a device reset, with
+// the frame in 32-bit and in both 5-5-5 texture formats.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -17,6 +21,8 @@
 #include "platform/sdl/PXSDLEventTranslator.h"
 #include "platform/sdl/PXSDLScreen2D.h"
 #include "tests/support/MouseMapping.h"
+#include "tests/support/PrivateXServer.h"
+#include "tests/support/ScopedEnv.h"
 
 // Rectangles in failure messages as their edges.
 void PrintTo(const PXRect& r, std::ostream* out)
@@ -489,6 +495,224 @@ TEST_F(SDLScreenTest, SharpAndSmoothLookAsTheSoftwareRenderersStretchDid)
         for (size_t i = 0; i < shown.size(); ++i)
             gap = std::max(gap, LargestChannelGap(shown[i], before[i]));
         EXPECT_LE(gap, 1);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The screen on an OpenGL renderer: Mesa's rasteriser (let in by SF_ALLOW_SOFTWARE_GL) on
+// a private Xvfb, whose window drawables follow a new window size (those of SDL's offscreen
+// driver keep their first). Each picture is read back before it is presented, since the
+// back buffer holds nothing defined after that.
+// The parameter is the texture format the renderer is taken to offer (0: what it lists).
+class SDLCardScreenTest : public SDLScreenTest, public ::testing::WithParamInterface<uint32_t> {
+protected:
+    static void SetUpTestSuite() { server = std::make_unique<PrivateXServer>("2048x1536x24", 10000); }
+    static void TearDownTestSuite() { server.reset(); }
+    void SetUp() override
+    {
+        if (server->Display().empty()) {
+            GTEST_SKIP() << "Xvfb could not be started";
+        }
+        display = std::make_unique<ScopedEnv>("DISPLAY", server->Display().c_str());
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+        SDLScreenTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        // From the next Create on, which ShowIn makes.
+        if (GetParam() != 0) {
+            screen->AssumeTextureFormats({GetParam()});
+        }
+        if (!screen->EnlargesOnRenderer()) {
+            GTEST_SKIP() << "no OpenGL renderer: SDL needs Mesa's GL drivers (libgl1-mesa-dri, libglx-mesa0)";
+        }
+        screen->SetBeforePresent([this](SDL_Renderer* renderer) {
+            int w = 0, h = 0;
+            SDL_GetRendererOutputSize(renderer, &w, &h);
+            picture.assign(static_cast<size_t>(w) * h, 0);
+            SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, picture.data(), w * 4);
+            for (uint32_t& p : picture) {
+                p &= 0xFFFFFF;
+            }
+        });
+    }
+    void TearDown() override
+    {
+        SDLScreenTest::TearDown();
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    }
+    // Presents with only `dirty` dirty and gives back the picture drawn (empty when none was).
+    std::vector<uint32_t> PresentDirty(const PXRect& dirty)
+    {
+        picture.clear();
+        screen->InvalidateRect(dirty, false);
+        EXPECT_EQ(screen->Present(), 1u);
+        return picture;
+    }
+    // Opens a new window of `width` x `height` showing `frame` (no black pixel in it) in
+    // `mode`, and waits for a picture of that size: the server's drawable follows the window
+    // a picture or two after the size change.
+    void ShowIn(int width, int height, PXScaleMode mode, const std::vector<uint16_t>& frame)
+    {
+        PXScreenDesc desc;
+        desc.width = 640;
+        desc.height = 480;
+        desc.pixelFormat.bitsPerPixel = 16;
+        ASSERT_EQ(screen->Create(&desc, "Shardfall"), 1u);
+        SDL_SetWindowSize(screen->GetWindow(), width, height);
+        screen->SetScaleMode(mode);
+        PaintFrame([&](int x, int y) { return frame[static_cast<size_t>(y) * 640 + x]; });
+        const PXRect v = screen->CurrentLayout().view;
+        const size_t corner = static_cast<size_t>(v.bottom - 1) * width + v.right - 1;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        std::vector<uint32_t> last;
+        while (PresentDirty({0, 640, 0, 480}).size() != static_cast<size_t>(width) * height || picture[corner] == 0 ||
+               picture != last) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no picture of the window's size";
+            last = picture;
+        }
+    }
+
+    static std::unique_ptr<PrivateXServer> server;
+    std::unique_ptr<ScopedEnv> display;
+    ScopedEnv videoDriver{"SDL_VIDEODRIVER", "x11"};
+    ScopedEnv softwareGL{"SF_ALLOW_SOFTWARE_GL", "1"};
+    std::vector<uint32_t> picture;
+};
+
+std::unique_ptr<PrivateXServer> SDLCardScreenTest::server;
+
+// What our own filter makes of `frame` in the window: the view through PXScaleFilter, black
+// bars around it.
+std::vector<uint32_t> FilteredByUs(const std::vector<uint16_t>& frame, const PXScaleLayout& layout, int width,
+                                   int height)
+{
+    std::vector<uint32_t> out(static_cast<size_t>(width) * height, 0);
+    const PXRect& v = layout.view;
+    PXScaleFilter filter;
+    filter.Prepare(layout);
+    filter.Render(reinterpret_cast<const uint8_t*>(frame.data()), 640 * 2, {0, v.right - v.left, 0, v.bottom - v.top},
+                  reinterpret_cast<uint8_t*>(out.data() + static_cast<size_t>(v.top) * width + v.left),
+                  static_cast<size_t>(width) * 4);
+    return out;
+}
+
+// Every pixel differs from its neighbours, and none is black.
+std::vector<uint16_t> VariedFrame()
+{
+    std::vector<uint16_t> frame(640 * 480);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            frame[static_cast<size_t>(y) * 640 + x] = Pattern(x * 7, y * 3) | 0x0400;
+    return frame;
+}
+
+TEST_P(SDLCardScreenTest, EveryModeLooksAsOurFilterDrawsIt)
+{
+    const std::vector<uint16_t> frame = VariedFrame();
+    // Whole squares are the same pixels. A stretch is texture filtering, which rounds where
+    // our 7-bit weights truncate: measured on Mesa's rasteriser, at most 4 levels a channel
+    // at a scale of 2.25 and 9 at 1.25 (near frame-pixel edges), at most 1.5 on average; a
+    // filter half a pixel off or a mode enlarged the other mode's way is far beyond both.
+    constexpr int Stretched = 10;
+    constexpr double StretchedMean = 2.0;
+    // A 5-bit channel the renderer widens itself is c * 255 / 31 rounded, where ours repeats
+    // the top bits: one level apart at most.
+    const int whole = GetParam() != 0 ? 1 : 0;
+    struct Case {
+        int width, height;
+        PXScaleMode mode;
+        // The largest difference in any channel from our filter.
+        int tolerance;
+    };
+    const Case cases[] = {
+        {1920, 1080, PXScaleMode::Pixel, whole},      {1000, 700, PXScaleMode::Pixel, whole},
+        {1280, 960, PXScaleMode::Sharp, whole},       {1920, 1080, PXScaleMode::Sharp, Stretched},
+        {1600, 1200, PXScaleMode::Sharp, Stretched},  {1366, 768, PXScaleMode::Sharp, Stretched},
+        {1920, 1080, PXScaleMode::Smooth, Stretched}, {800, 600, PXScaleMode::Smooth, Stretched},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " " + PXScaleModeName(c.mode));
+        ShowIn(c.width, c.height, c.mode, frame);
+        // 32-bit frame pixels on Mesa's OpenGL renderer, which offers no 5-5-5 format.
+        ASSERT_EQ(screen->FrameTextureFormat(), GetParam() != 0 ? GetParam() : uint32_t{SDL_PIXELFORMAT_RGB888});
+        const std::vector<uint32_t> ours = FilteredByUs(frame, screen->CurrentLayout(), c.width, c.height);
+        ASSERT_EQ(picture.size(), ours.size());
+        int largest = 0;
+        size_t worst = 0;
+        double sum = 0;
+        for (size_t i = 0; i < picture.size(); ++i) {
+            const int gap = LargestChannelGap(picture[i], ours[i]);
+            sum += gap;
+            if (gap > largest) {
+                largest = gap;
+                worst = i;
+            }
+        }
+        EXPECT_LE(largest, c.tolerance) << "at " << worst % c.width << "," << worst / c.width;
+        EXPECT_LE(sum / static_cast<double>(picture.size()), StretchedMean);
+    }
+}
+
+TEST_P(SDLCardScreenTest, ADirtyRectangleUploadedAloneGivesTheWholeUploadsPicture)
+{
+    const std::vector<uint16_t> frame = VariedFrame();
+    for (PXScaleMode mode : {PXScaleMode::Sharp, PXScaleMode::Smooth, PXScaleMode::Pixel}) {
+        SCOPED_TRACE(PXScaleModeName(mode));
+        ShowIn(1920, 1080, mode, frame);
+        const std::vector<uint32_t> before = picture;
+        // A block at odd edges, and a pixel at the frame's last corner.
+        const PXRect block{101, 158, 33, 70};
+        PaintFrame([&](int x, int y) {
+            const bool inside = x >= block.left && x < block.right && y >= block.top && y < block.bottom;
+            return inside ? uint16_t(Pattern(y, x) ^ 0x7FFF) : frame[static_cast<size_t>(y) * 640 + x];
+        });
+        const std::vector<uint32_t> part = PresentDirty(block);
+        const std::vector<uint32_t> whole = PresentDirty({0, 640, 0, 480});
+        ASSERT_EQ(part.size(), whole.size());
+        EXPECT_TRUE(part == whole);
+        EXPECT_FALSE(part == before);
+    }
+}
+
+TEST_P(SDLCardScreenTest, ADeviceResetMakesTheTexturesAnewAndShowsThePictureWhole)
+{
+    ShowIn(1920, 1080, PXScaleMode::Sharp, VariedFrame());
+    const std::vector<uint32_t> before = picture;
+    SDL_Event reset{};
+    reset.type = SDL_RENDER_DEVICE_RESET;
+    ASSERT_EQ(SDL_PushEvent(&reset), 1);
+    // Nothing dirty: the screen brings the picture back by itself.
+    picture.clear();
+    ASSERT_EQ(screen->Present(), 1u);
+    EXPECT_TRUE(picture == before);
+}
+
+INSTANTIATE_TEST_SUITE_P(TextureFormats, SDLCardScreenTest,
+                         ::testing::Values(0u, uint32_t{SDL_PIXELFORMAT_RGB555}, uint32_t{SDL_PIXELFORMAT_ARGB1555}),
+                         [](const ::testing::TestParamInfo<uint32_t>& info) {
+                             return info.param == 0 ? std::string("Listed")
+                                                    : std::string(SDL_GetPixelFormatName(info.param) + 16);
+                         });
+
+TEST(SDLScreenFrameFormat, TakesA555FormatTheRendererListsElse32Bits)
+{
+    struct Case {
+        std::vector<uint32_t> listed;
+        uint32_t chosen;
+    };
+    const Case cases[] = {
+        {{SDL_PIXELFORMAT_ARGB1555, SDL_PIXELFORMAT_RGB555}, SDL_PIXELFORMAT_RGB555},  // no alpha bit to mind
+        {{SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ARGB1555}, SDL_PIXELFORMAT_ARGB1555},
+        {{SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB565, SDL_PIXELFORMAT_BGR555}, SDL_PIXELFORMAT_RGB888},
+        {{}, SDL_PIXELFORMAT_RGB888},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PXSDLScreen2D::ChooseFrameFormat(c.listed.data(), static_cast<uint32_t>(c.listed.size())), c.chosen)
+            << SDL_GetPixelFormatName(c.chosen);
     }
 }
 
