@@ -45,7 +45,10 @@ shot mainmenu
 # A reference of play for in_play: the first game's field after it started.
 start_game 256
 shot play_ref
-key Escape; sleep 0.5
+key Escape
+# The question's box over the middle of the field; a y sent before it shows would be lost.
+asked() { shot quit_question; differs play_ref quit_question 300x120+170+180; }
+e2e_wait_for "$wait_s" asked || e2e_fail "Escape did not ask the quit question"
 key y
 e2e_wait_for "$wait_s" probe_matches mainmenu "$easy_button" || e2e_fail "the quit question did not lead back to the menu"
 settle
