@@ -420,9 +420,8 @@ std::string Difference(const Picture& expected, const Picture& actual)
 
 TEST(ScriptedRun, PicturesAndSoundEqualTheReference)
 {
-    if (!std::filesystem::exists(SF_BINARY_DIR "/game-loose/Shardfall")) {
-        GTEST_SKIP() << "no game data in " SF_BINARY_DIR "/game-loose (build the assets target first)";
-    }
+    ASSERT_TRUE(std::filesystem::exists(SF_BINARY_DIR "/game-loose/Shardfall"))
+        << "no game data in " SF_BINARY_DIR "/game-loose (build the assets target first)";
     ScriptedRun run;
     ASSERT_TRUE(run.Start());
     PlayTheScript(run);
