@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/PXGlobals.h"
+#include "engine/base/PXGlobals.h"
 #include "engine/files/PXFileSystem.h"
-#include "engine/files/PXResourceCache.h"
 #include "engine/graphics/PXMemoryScreen2D.h"
+#include "engine/resources/PXResourceCache.h"
 #include "platform/posix/PXPosixFileManager.h"
 #include "tests/support/ImageFiles.h"
 #include "tests/support/TempDir.h"

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/PXGlobals.h"
-#include "engine/core/PXRandom.h"
+#include "engine/base/PXGlobals.h"
+#include "engine/base/PXRandom.h"
 #include "engine/entity/PXDefinitionBlock.h"
 #include "engine/entity/PXEntityRegistry.h"
 #include "engine/graphics/PXMemoryScreen2D.h"

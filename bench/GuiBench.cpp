@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/PXGlobals.h"
+#include "engine/base/PXGlobals.h"
 #include "engine/entity/PXDefinitionBlock.h"
 #include "engine/entity/PXEntityRegistry.h"
 #include "engine/files/PXFileSystem.h"
-#include "engine/files/PXResourceCache.h"
 #include "engine/graphics/PXMemoryScreen2D.h"
 #include "engine/gui/PXEntity2DGUIFont.h"
 #include "engine/gui/PXGuiClasses.h"
+#include "engine/resources/PXResourceCache.h"
 #include "platform/posix/PXPosixFileManager.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Simulated frames per second of the rules driven by the built-in player.
 #include <benchmark/benchmark.h>
 
-#include "engine/core/PXRandom.h"
+#include "engine/base/PXRandom.h"
 #include "game/SFAutoPlayer.h"
 
 namespace {

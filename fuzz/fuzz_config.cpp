@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/core/PXEvent.h"
-#include "engine/core/PXGlobals.h"
-#include "engine/core/PXRandom.h"
+#include "engine/base/PXEvent.h"
+#include "engine/base/PXGlobals.h"
+#include "engine/base/PXRandom.h"
 #include "engine/files/PXFileSystem.h"
-#include "engine/files/PXResourceCache.h"
 #include "engine/graphics/PXMemoryScreen2D.h"
+#include "engine/resources/PXResourceCache.h"
 #include "engine/sound/PXDeviceSoundManager.h"
 #include "engine/sound/PXRecordingAudioDevice.h"
 #include "fuzz/FuzzMemoryFiles.h"

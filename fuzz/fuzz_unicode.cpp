@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/core/PXCodePage1252.h"
-#include "engine/core/PXUnicode.h"
+#include "engine/base/PXCodePage1252.h"
+#include "engine/base/PXUnicode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/core/PXEvent.h"
-#include "engine/core/PXGame.h"
-#include "engine/core/PXGlobals.h"
-#include "engine/core/PXHighScore.h"
-#include "engine/core/PXInputMap.h"
-#include "game/SFHighScore.h"
+#include "engine/base/PXEvent.h"
+#include "engine/base/PXGlobals.h"
+#include "engine/base/PXInputMap.h"
 #include "engine/gui/PXPropertyIds.h"
+#include "engine/scores/PXHighScore.h"
+#include "engine/shell/PXGame.h"
+#include "game/SFHighScore.h"
 
 SFEntityHighScoreMenuScenePrototype g_highScoreMenuScenePrototype;
 

@@ -1,12 +1,12 @@
 // Instructions screen: the help list, then on to the game, or back to the main menu with Back.
 #include "game/SFEntityInstrMenuScene.h"
 
-#include "engine/core/PXEvent.h"
-#include "engine/core/PXGame.h"
-#include "engine/core/PXGlobals.h"
-#include "engine/core/PXInputMap.h"
+#include "engine/base/PXEvent.h"
+#include "engine/base/PXGlobals.h"
+#include "engine/base/PXInputMap.h"
 #include "engine/entity/PXDefinitionBlock.h"
 #include "engine/gui/PXEntity2DGUIListBox.h"
+#include "engine/shell/PXGame.h"
 
 SFEntityInstrMenuScenePrototype g_instrMenuScenePrototype;
 

@@ -9,16 +9,16 @@
 #include <memory>
 #include <tuple>
 
-#include "engine/core/PXEvent.h"
-#include "engine/core/PXGame.h"
-#include "engine/core/PXGlobals.h"
-#include "engine/core/PXInputMap.h"
-#include "engine/core/PXRandom.h"
-#include "engine/files/PXResourceCache.h"
+#include "engine/base/PXEvent.h"
+#include "engine/base/PXGlobals.h"
+#include "engine/base/PXInputMap.h"
+#include "engine/base/PXRandom.h"
 #include "engine/graphics/PXScreen2D.h"
 #include "engine/gui/PXEntity2DGUIFont.h"
 #include "engine/gui/PXEntity2DGUIText.h"
 #include "engine/gui/PXEntity2DGUIToggleButton.h"
+#include "engine/resources/PXResourceCache.h"
+#include "engine/shell/PXGame.h"
 #include "engine/sound/PXSoundManager.h"
 #include "game/SFGame.h"
 #include "game/SFHighScore.h"
@@ -97,6 +97,12 @@ int32_t CellY(int32_t row, int32_t top)
 }
 
 }  // namespace
+
+// The type's own file does not know the scene: the scene's file says how its type makes it.
+std::unique_ptr<PXEntityBase> SFEntityMainGameSceneType::CreateEntity()
+{
+    return std::make_unique<SFEntityMainGameScene>(this);
+}
 
 SFEntityMainGameScene::SFEntityMainGameScene(SFEntityMainGameSceneType* type)
     : PXEntity2DScene(type), m_field(g_difficulty, nullptr)

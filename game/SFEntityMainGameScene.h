@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/PXInputMap.h"
-#include "engine/entity/PXEntity2DScene.h"
+#include "engine/base/PXInputMap.h"
+#include "engine/gui/PXEntity2DScene.h"
 #include "game/SFEntityMainGameSceneType.h"
 #include "game/SFPlayField.h"
 

@@ -6,12 +6,11 @@
 #include <iterator>
 #include <vector>
 
-#include "engine/core/PXGlobals.h"
+#include "engine/base/PXGlobals.h"
 #include "engine/entity/PXDefinitionBlock.h"
 #include "engine/entity/PXEntityRegistry.h"
-#include "engine/files/PXResourceCache.h"
 #include "engine/gui/PXEntity2DGUIFont.h"
-#include "game/SFEntityMainGameScene.h"
+#include "engine/resources/PXResourceCache.h"
 
 SFEntityMainGameScenePrototype g_gameScenePrototype;
 
@@ -82,11 +81,6 @@ std::vector<std::string> SFEntityMainGameSceneType::AssetPaths()
     }
     paths.insert(paths.end(), std::begin(SoundPaths), std::end(SoundPaths));
     return paths;
-}
-
-std::unique_ptr<PXEntityBase> SFEntityMainGameSceneType::CreateEntity()
-{
-    return std::make_unique<SFEntityMainGameScene>(this);
 }
 
 bool SFEntityMainGameSceneType::Load(bool reload)

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/entity/PXEntity2DScene.h"
+#include "engine/gui/PXEntity2DScene.h"
 #include "game/SFPlayField.h"
 
 class PXEntity2DGUIFont;

@@ -6,14 +6,14 @@
 #include <fstream>
 #include <vector>
 
-#include "engine/core/PXEvent.h"
-#include "engine/core/PXGame.h"
-#include "engine/core/PXGlobals.h"
-#include "engine/core/PXInputMap.h"
-#include "engine/core/PXOpenDocument.h"
+#include "engine/base/PXEvent.h"
+#include "engine/base/PXGlobals.h"
+#include "engine/base/PXInputMap.h"
+#include "engine/base/PXOpenDocument.h"
 #include "engine/entity/PXDefinitionBlock.h"
 #include "engine/gui/PXEntity2DGUIFont.h"
 #include "engine/gui/PXEntity2DGUIText.h"
+#include "engine/shell/PXGame.h"
 #include "game/SFPlayField.h"
 
 SFEntityMainMenuScenePrototype g_mainMenuScenePrototype;

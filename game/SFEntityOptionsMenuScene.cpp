@@ -4,13 +4,13 @@
 
 #include <algorithm>
 
-#include "engine/core/PXEvent.h"
-#include "engine/core/PXGame.h"
-#include "engine/core/PXGlobals.h"
-#include "engine/core/PXKeyNames.h"
+#include "engine/base/PXEvent.h"
+#include "engine/base/PXGlobals.h"
+#include "engine/base/PXKeyNames.h"
 #include "engine/graphics/PXScreen2D.h"
 #include "engine/gui/PXEntity2DGUISlider.h"
 #include "engine/gui/PXPropertyIds.h"
+#include "engine/shell/PXGame.h"
 #include "game/SFGame.h"
 #include "game/SFOptions.h"
 

@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/PXInputMap.h"
-#include "engine/entity/PXEntity2DScene.h"
+#include "engine/base/PXInputMap.h"
+#include "engine/gui/PXEntity2DScene.h"
 
 class SFGame;
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/PXGame.h"
-#include "engine/core/PXInputMap.h"
+#include "engine/base/PXInputMap.h"
 #include "engine/graphics/PXGraphicsTypes.h"
+#include "engine/shell/PXGame.h"
 #include "game/SFOptions.h"
 
 class PXDefinitionBlock;

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "engine/core/PXGlobals.h"
-#include "engine/core/PXHighScoreStore.h"
-#include "engine/core/PXRandom.h"
+#include "engine/base/PXGlobals.h"
+#include "engine/base/PXRandom.h"
 #include "engine/files/PXFile.h"
+#include "engine/scores/PXHighScoreStore.h"
 #include "engine/settings/PXSettingsManager.h"
 
 std::unique_ptr<SFHighScore> g_newHighScore;

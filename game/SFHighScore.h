@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/PXHighScore.h"
+#include "engine/scores/PXHighScore.h"
 
 class SFHighScore : public PXHighScore {
 public:

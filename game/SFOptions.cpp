@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "engine/core/PXGlobals.h"
-#include "engine/core/PXLog.h"
+#include "engine/base/PXGlobals.h"
+#include "engine/base/PXLog.h"
 #include "engine/settings/PXSettingsManager.h"
 #include "engine/sound/PXSoundManager.h"
 

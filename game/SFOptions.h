@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/PXInputMap.h"
+#include "engine/base/PXInputMap.h"
 
 class PXSettingsManager;
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/PXRandom.h"
+#include "engine/base/PXRandom.h"
 
 int32_t g_difficulty = 1;
 

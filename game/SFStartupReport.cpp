@@ -1,7 +1,7 @@
 // Start-up failures, reported once on every channel the player may be watching.
 #include "game/SFStartupReport.h"
 
-#include "engine/core/PXLog.h"
+#include "engine/base/PXLog.h"
 #include "engine/graphics/PXScreen.h"
 #include "game/SFCommandLine.h"
 #include "game/SFGame.h"

@@ -6,8 +6,6 @@
 #include <cstdlib>
 #include <limits>
 
-#include "engine/core/PXGlobals.h"
-#include "engine/entity/PXEntityRegistry.h"
 #include "engine/files/PXFile.h"
 
 namespace {
@@ -363,6 +361,18 @@ bool PXDefinitionBlock::ReadEntityRef(PXEntityRef* out) const
     return true;
 }
 
+namespace {
+
+// Written once, before main, by the registry; read after.
+PXDefinitionBlock::InlineDefiner g_inlineDefiner = nullptr;
+
+}  // namespace
+
+void PXDefinitionBlock::SetInlineDefiner(InlineDefiner definer)
+{
+    g_inlineDefiner = definer;
+}
+
 // The inline text is what lies between the first "{" at or after the "@" and its matching
 // "}", with the same comment rule as key lookup so that both agree on the depth.
 bool PXDefinitionBlock::ReadInline(size_t at, PXEntityRef* out) const
@@ -385,9 +395,8 @@ bool PXDefinitionBlock::ReadInline(size_t at, PXEntityRef* out) const
         } else if (c == '}' && open != std::string::npos && --depth == 0) {
             PXDefinitionBlock inner;
             inner.LoadFromText(t.data() + open + 1, i - open - 1);
-            const PXEntityRef* defined =
-                g_entityRegistry ? g_entityRegistry->DefineType(inner, true) : nullptr;
-            *out = defined ? *defined : PXEntityRef();
+            PXEntityRef defined;
+            *out = g_inlineDefiner != nullptr && g_inlineDefiner(inner, &defined) ? defined : PXEntityRef();
             return true;
         }
     }

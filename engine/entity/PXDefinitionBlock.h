@@ -40,10 +40,18 @@ public:
     // start with a space, "=" or "#", so a leading 0xA0 guards such a character: it is
     // skipped unless the comma follows it (then it is the no-break space itself).
     bool ReadCharCode(char* ch, int* code) const;
-    // "class, type" or an inline "@ { ... }" definition (defined through g_entityRegistry).
+    // "class, type" or an inline "@ { ... }" definition (defined through the inline definer).
     // False for an invalid reference; an inline definition that defines nothing reads as
     // valid and empty.
     bool ReadEntityRef(PXEntityRef* out) const;
+
+    // Defines the type of an inline definition and answers its reference; false when it
+    // defines nothing. The block sits below the registry that keeps the types, so the
+    // registry installs the definer (engine/entity/PXEntityRegistry.cpp, before main): it
+    // defines the type in the published registry, g_entityRegistry. Without a definer an
+    // inline definition reads as valid and empty.
+    using InlineDefiner = bool (*)(const PXDefinitionBlock& inner, PXEntityRef* out);
+    static void SetInlineDefiner(InlineDefiner definer);
 
     bool HasText() const { return !m_text.empty(); }
     size_t GetLength() const { return m_text.size(); }

@@ -1,7 +1,7 @@
 // Base behaviour shared by every entity type and runtime entity.
 #include "engine/entity/PXEntityBase.h"
 
-#include "engine/core/PXLog.h"
+#include "engine/base/PXLog.h"
 
 PXEntityBaseType::~PXEntityBaseType() = default;
 

@@ -3,12 +3,12 @@
 
 #include <vector>
 
-#include "engine/core/PXGame.h"
-#include "engine/core/PXGlobals.h"
-#include "engine/core/PXLog.h"
+#include "engine/base/PXGlobals.h"
+#include "engine/base/PXLog.h"
 #include "engine/entity/PXDefinitionBlock.h"
 #include "engine/files/PXFile.h"
 #include "engine/files/PXFileSystem.h"
+#include "engine/shell/PXGame.h"
 
 namespace {
 
@@ -36,6 +36,20 @@ public:
 private:
     int& m_depth;
 };
+
+// Inline definitions met while reading a block define their types in the published registry.
+bool DefineInPublishedRegistry(const PXDefinitionBlock& inner, PXEntityRef* out)
+{
+    const PXEntityRef* defined = g_entityRegistry != nullptr ? g_entityRegistry->DefineType(inner, true) : nullptr;
+    if (defined == nullptr)
+        return false;
+    *out = *defined;
+    return true;
+}
+
+// Any program that can publish a registry links this file, so blocks find the definer.
+[[maybe_unused]] const bool g_inlineDefinerInstalled =
+    (PXDefinitionBlock::SetInlineDefiner(&DefineInPublishedRegistry), true);
 
 }  // namespace
 

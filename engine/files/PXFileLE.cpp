@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/core/PXLog.h"
+#include "engine/base/PXLog.h"
 
 PXFileLE::PXFileLE(std::FILE* handle) : PXTypedFile(handle ? StatusOk : StatusNoData), m_handle(handle) {}
 

@@ -11,6 +11,15 @@
 
 using namespace pxdraw;
 
+pxdraw::ScreenLock::ScreenLock(PXScreen2D& screen) : m_screen(screen), m_ok(screen.LockToDraw(&m_desc) != 0) {}
+
+pxdraw::ScreenLock::~ScreenLock()
+{
+    if (m_ok) {
+        m_screen.UnlockScreen();
+    }
+}
+
 namespace {
 
 void UnionInto(PXRect& a, const PXRect& b)

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "engine/graphics/PXScreen2D.h"
+#include "engine/graphics/PXColor.h"
+#include "engine/graphics/PXGraphicsTypes.h"
+
+class PXScreen2D;
 
 namespace pxdraw {
 
@@ -33,13 +36,9 @@ inline Factors FactorsOf(const PXColor& c)
 // Holds the frame-buffer lock for one drawing operation.
 class ScreenLock {
 public:
-    explicit ScreenLock(PXScreen2D& screen) : m_screen(screen), m_ok(screen.LockToDraw(&m_desc) != 0) {}
-    ~ScreenLock()
-    {
-        if (m_ok) {
-            m_screen.UnlockScreen();
-        }
-    }
+    // Defined with the screen (PXScreen2D.cpp), which this header does not include.
+    explicit ScreenLock(PXScreen2D& screen);
+    ~ScreenLock();
     ScreenLock(const ScreenLock&) = delete;
     ScreenLock& operator=(const ScreenLock&) = delete;
     bool Ok() const { return m_ok && m_desc.pixels != nullptr; }

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "engine/core/PXLog.h"
+#include "engine/base/PXLog.h"
 
 uint32_t PXWindowScreen2D::Create(PXScreenDesc* desc, const char* title)
 {

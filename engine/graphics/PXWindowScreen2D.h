@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/PXStopwatch.h"
+#include "engine/base/PXStopwatch.h"
 #include "engine/graphics/PXScreen2D.h"
 
 class PXWindowScreen2D : public PXScreen2D {

@@ -5,14 +5,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/PXGlobals.h"
+#include "engine/base/PXGlobals.h"
 #include "engine/entity/PXDefinitionBlock.h"
 #include "engine/entity/PXDefinitionRead.h"
 #include "engine/files/PXFile.h"
 #include "engine/files/PXFileSystem.h"
-#include "engine/files/PXResourceCache.h"
 #include "engine/graphics/PXBitmap.h"
 #include "engine/graphics/PXScreen2D.h"
+#include "engine/resources/PXResourceCache.h"
 
 PXEntity2DGUIAnimSpriteType::PXEntity2DGUIAnimSpriteType(const PXDefinitionBlock* block)
     : PXEntity2DGUIImageType(block)

@@ -2,12 +2,12 @@
 // latch and disabled, and the click test.
 #include "engine/gui/PXEntity2DGUIButton.h"
 
-#include "engine/core/PXGlobals.h"
+#include "engine/base/PXGlobals.h"
 #include "engine/entity/PXDefinitionBlock.h"
 #include "engine/entity/PXDefinitionRead.h"
 #include "engine/entity/PXEntityRegistry.h"
-#include "engine/files/PXResourceCache.h"
 #include "engine/gui/PXEntity2DGUISprite.h"
+#include "engine/resources/PXResourceCache.h"
 #include "engine/sound/PXSoundManager.h"
 
 bool PXPlaySound(const PXSoundEntry* sound)

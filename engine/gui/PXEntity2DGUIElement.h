@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/PXInputMap.h"
+#include "engine/base/PXInputMap.h"
 #include "engine/entity/PXEntityBase.h"
 #include "engine/graphics/PXGraphicsTypes.h"
 #include "engine/gui/PXPropertyIds.h"

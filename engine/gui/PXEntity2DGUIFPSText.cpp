@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/core/PXGlobals.h"
+#include "engine/base/PXGlobals.h"
 
 std::string PXFormatInt(const std::string& format, int value)
 {

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "engine/core/PXGlobals.h"
+#include "engine/base/PXGlobals.h"
 #include "engine/entity/PXDefinitionBlock.h"
 #include "engine/entity/PXDefinitionRead.h"
-#include "engine/files/PXResourceCache.h"
 #include "engine/graphics/PXScreen2D.h"
+#include "engine/resources/PXResourceCache.h"
 
 PXEntity2DGUIFontType::PXEntity2DGUIFontType(const PXDefinitionBlock* block) : PXEntity2DGUISpriteType(block)
 {

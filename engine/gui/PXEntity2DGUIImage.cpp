@@ -2,7 +2,7 @@
 // fall-back, and the draw with one reload and retry when the screen lost the picture.
 #include "engine/gui/PXEntity2DGUIImage.h"
 
-#include "engine/core/PXGlobals.h"
+#include "engine/base/PXGlobals.h"
 #include "engine/entity/PXDefinitionBlock.h"
 #include "engine/entity/PXDefinitionRead.h"
 #include "engine/graphics/PXScreen2D.h"

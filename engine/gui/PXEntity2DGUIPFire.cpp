@@ -2,8 +2,8 @@
 // cannot run at, and driving the simulation from Update and Draw.
 #include "engine/gui/PXEntity2DGUIPFire.h"
 
-#include "engine/core/PXGlobals.h"
-#include "engine/core/PXLog.h"
+#include "engine/base/PXGlobals.h"
+#include "engine/base/PXLog.h"
 #include "engine/entity/PXDefinitionBlock.h"
 #include "engine/entity/PXDefinitionRead.h"
 #include "engine/graphics/PXBitmap.h"

@@ -3,11 +3,11 @@
 
 #include <cmath>
 
-#include "engine/core/PXGlobals.h"
+#include "engine/base/PXGlobals.h"
 #include "engine/entity/PXDefinitionBlock.h"
 #include "engine/entity/PXDefinitionRead.h"
-#include "engine/files/PXResourceCache.h"
 #include "engine/graphics/PXScreen2D.h"
+#include "engine/resources/PXResourceCache.h"
 
 PXEntity2DGUIScrollingSpriteType::PXEntity2DGUIScrollingSpriteType(const PXDefinitionBlock* block)
     : PXEntity2DGUISpriteType(block)

@@ -5,15 +5,15 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "engine/core/PXGlobals.h"
-#include "engine/core/PXLog.h"
+#include "engine/base/PXGlobals.h"
+#include "engine/base/PXLog.h"
 #include "engine/entity/PXDefinitionBlock.h"
 #include "engine/entity/PXDefinitionRead.h"
 #include "engine/entity/PXEntityRegistry.h"
-#include "engine/files/PXResourceCache.h"
 #include "engine/graphics/PXScreen2D.h"
 #include "engine/gui/PXEntity2DGUIButton.h"
 #include "engine/gui/PXPropertyIds.h"
+#include "engine/resources/PXResourceCache.h"
 
 namespace {
 

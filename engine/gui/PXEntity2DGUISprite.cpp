@@ -2,12 +2,12 @@
 // and retry when the screen lost the image, and its rectangle.
 #include "engine/gui/PXEntity2DGUISprite.h"
 
-#include "engine/core/PXGlobals.h"
+#include "engine/base/PXGlobals.h"
 #include "engine/files/PXFile.h"
 #include "engine/files/PXFileSystem.h"
-#include "engine/files/PXResourceCache.h"
 #include "engine/graphics/PXBitmap.h"
 #include "engine/graphics/PXScreen2D.h"
+#include "engine/resources/PXResourceCache.h"
 
 std::unique_ptr<PXBitmapDesc> PXReadAlphaMask(const std::string& name)
 {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/core/PXGlobals.h"
+#include "engine/base/PXGlobals.h"
 #include "engine/entity/PXDefinitionBlock.h"
 #include "engine/entity/PXDefinitionRead.h"
 #include "engine/entity/PXEntityRegistry.h"

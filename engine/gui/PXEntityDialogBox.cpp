@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "engine/core/PXGlobals.h"
-#include "engine/core/PXInputMap.h"
+#include "engine/base/PXGlobals.h"
+#include "engine/base/PXInputMap.h"
 #include "engine/entity/PXDefinitionBlock.h"
 #include "engine/entity/PXDefinitionRead.h"
 #include "engine/entity/PXEntityRegistry.h"

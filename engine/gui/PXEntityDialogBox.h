@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine/entity/PXEntityRef.h"
-#include "engine/entity/PXSceneDialog.h"
 #include "engine/gui/PXFocusGroup.h"
+#include "engine/gui/PXSceneDialog.h"
 
 class PXEntityDialogFrame;
 
@@ -85,8 +85,8 @@ public:
     void SetTimeout(float ms) override;
 
     // The frame's title bar drives these.
-    void StartDragging(const PXPoint& point);
-    void StopDragging() { m_dragging = false; }
+    void StartDragging(const PXPoint& point) override;
+    void StopDragging() override { m_dragging = false; }
 
     PXEntityDialogFrame* GetFrame() const { return m_frame.get(); }
     bool IsDragging() const { return m_dragging; }

@@ -1,12 +1,12 @@
 // The dialog frame: title bar dragging, the title text and the frame's client offset.
 #include "engine/gui/PXEntityDialogFrame.h"
 
-#include "engine/core/PXGlobals.h"
+#include "engine/base/PXGlobals.h"
 #include "engine/entity/PXDefinitionBlock.h"
 #include "engine/entity/PXDefinitionRead.h"
 #include "engine/entity/PXEntityRegistry.h"
-#include "engine/gui/PXEntityDialogBox.h"
 #include "engine/gui/PXPropertyIds.h"
+#include "engine/gui/PXSceneDialog.h"
 
 PXEntityDialogFrameType::PXEntityDialogFrameType(const PXDefinitionBlock* block)
     : PXEntity2DGUIElementType(block)

@@ -10,7 +10,7 @@
 #include "engine/entity/PXEntityRef.h"
 #include "engine/gui/PXEntity2DGUIElement.h"
 
-class PXEntityDialogBox;
+class PXSceneDialog;
 
 class PXEntityDialogFrameType : public PXEntity2DGUIElementType {
 public:
@@ -56,8 +56,8 @@ public:
     virtual int32_t GetExtraHeight() const;
 
     // The dialog the frame belongs to (not owned).
-    void SetOwner(PXEntityDialogBox* owner) { m_owner = owner; }
-    PXEntityDialogBox* GetOwner() const { return m_owner; }
+    void SetOwner(PXSceneDialog* owner) { m_owner = owner; }
+    PXSceneDialog* GetOwner() const { return m_owner; }
     const std::string& GetTitle() const { return m_title; }
     PXEntity2DGUIElement* GetTitleText() const { return m_titleText.get(); }
 
@@ -66,7 +66,7 @@ protected:
     // Strictly inside the rectangle on all four sides.
     static bool StrictlyInside(const PXPoint& p, const PXRect& r);
 
-    PXEntityDialogBox* m_owner = nullptr;
+    PXSceneDialog* m_owner = nullptr;
     std::string m_title;
     std::unique_ptr<PXEntity2DGUIElement> m_titleText;
 };

@@ -2,11 +2,11 @@
 // passing the input on to it.
 #include "engine/gui/PXEntityDialogScene.h"
 
-#include "engine/core/PXGlobals.h"
+#include "engine/base/PXGlobals.h"
 #include "engine/entity/PXDefinitionBlock.h"
 #include "engine/entity/PXDefinitionRead.h"
-#include "engine/entity/PXEntity2DScene.h"
 #include "engine/entity/PXEntityRegistry.h"
+#include "engine/gui/PXEntity2DScene.h"
 
 PXEntityDialogSceneType::PXEntityDialogSceneType(const PXDefinitionBlock* block) : PXEntityDialogBoxType(block)
 {

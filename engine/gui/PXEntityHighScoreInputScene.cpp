@@ -2,12 +2,12 @@
 // name field, and closing its host dialog with Enter, Escape or OK.
 #include "engine/gui/PXEntityHighScoreInputScene.h"
 
-#include "engine/core/PXEvent.h"
-#include "engine/core/PXInputMap.h"
+#include "engine/base/PXEvent.h"
+#include "engine/base/PXInputMap.h"
 #include "engine/entity/PXDefinitionBlock.h"
-#include "engine/entity/PXSceneDialog.h"
 #include "engine/gui/PXEntity2DGUIText.h"
 #include "engine/gui/PXPropertyIds.h"
+#include "engine/gui/PXSceneDialog.h"
 
 PXEntityHighScoreInputSceneType::PXEntityHighScoreInputSceneType(const PXDefinitionBlock* block)
     : PXEntity2DSceneType(block)

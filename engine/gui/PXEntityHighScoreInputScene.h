@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/entity/PXEntity2DScene.h"
+#include "engine/gui/PXEntity2DScene.h"
 
 class PXEntityHighScoreInputSceneType : public PXEntity2DSceneType {
 public:

@@ -3,14 +3,14 @@
 
 #include <cstdio>
 
-#include "engine/core/PXEvent.h"
-#include "engine/core/PXGlobals.h"
-#include "engine/core/PXHighScore.h"
+#include "engine/base/PXEvent.h"
+#include "engine/base/PXGlobals.h"
 #include "engine/entity/PXDefinitionBlock.h"
 #include "engine/entity/PXEntityRegistry.h"
 #include "engine/gui/PXEntityDialogScene.h"
 #include "engine/gui/PXEntityHighScoreInputScene.h"
 #include "engine/gui/PXPropertyIds.h"
+#include "engine/scores/PXHighScore.h"
 
 namespace {
 

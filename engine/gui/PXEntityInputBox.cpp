@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "engine/core/PXEvent.h"
-#include "engine/core/PXGlobals.h"
-#include "engine/core/PXInputMap.h"
+#include "engine/base/PXEvent.h"
+#include "engine/base/PXGlobals.h"
+#include "engine/base/PXInputMap.h"
 #include "engine/entity/PXDefinitionBlock.h"
 #include "engine/entity/PXEntityRegistry.h"
 #include "engine/gui/PXEntity2DGUIText.h"

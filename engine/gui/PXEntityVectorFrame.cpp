@@ -1,10 +1,10 @@
 // The vector frame's colours, drawing, close box and its hover.
 #include "engine/gui/PXEntityVectorFrame.h"
 
-#include "engine/core/PXGlobals.h"
+#include "engine/base/PXGlobals.h"
 #include "engine/entity/PXDefinitionBlock.h"
 #include "engine/graphics/PXScreen2D.h"
-#include "engine/gui/PXEntityDialogBox.h"
+#include "engine/gui/PXSceneDialog.h"
 
 PXEntityVectorFrameType::PXEntityVectorFrameType(const PXDefinitionBlock* block) : PXEntityDialogFrameType(block)
 {

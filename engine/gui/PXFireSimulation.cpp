@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/core/PXRandom.h"
+#include "engine/base/PXRandom.h"
 #include "engine/graphics/PXBitmap.h"
 #include "engine/graphics/PXPixelMath.h"
 

@@ -4,6 +4,25 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/base/PXGlobals.h"
+#include "engine/base/PXLog.h"
+
+namespace {
+
+// The log's folder is the published store's per-user data folder.
+bool LogFolderOfPublishedStore(std::string& folder)
+{
+    if (g_settings == nullptr)
+        return false;
+    folder = g_settings->GetUserDataFolder("");
+    return true;
+}
+
+// Any program that can publish a store links this file, so the log finds its folder there.
+[[maybe_unused]] const bool g_logFolderFinderInstalled = (PXSetLogFolderFinder(&LogFolderOfPublishedStore), true);
+
+}  // namespace
+
 PXSettingsManager::PXSettingsManager(std::string company, std::string game)
     : m_company(std::move(company)), m_game(std::move(game))
 {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/core/PXLog.h"
+#include "engine/base/PXLog.h"
 #include "engine/files/PXBuffer.h"
 #include "engine/files/PXFile.h"
 #include "engine/sound/PXWaveFile.h"

@@ -14,8 +14,8 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/core/PXLog.h"
-#include "engine/core/PXOpenDocument.h"
+#include "engine/base/PXLog.h"
+#include "engine/base/PXOpenDocument.h"
 
 namespace {
 

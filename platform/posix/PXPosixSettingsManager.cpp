@@ -14,7 +14,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "engine/core/PXLog.h"
+#include "engine/base/PXLog.h"
 #include "engine/files/PXReplaceFile.h"
 
 namespace {

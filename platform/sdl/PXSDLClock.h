@@ -1,7 +1,7 @@
 // The stopwatch's clocks on SDL's millisecond ticks and performance counter.
 #pragma once
 
-#include "engine/core/PXStopwatch.h"
+#include "engine/base/PXStopwatch.h"
 
 class PXSDLClock : public PXClock {
 public:

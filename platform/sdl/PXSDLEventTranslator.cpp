@@ -1,7 +1,7 @@
 // SDL event translation for the main loop.
 #include "platform/sdl/PXSDLEventTranslator.h"
 
-#include "engine/core/PXCodePage1252.h"
+#include "engine/base/PXCodePage1252.h"
 #include "platform/sdl/PXSDLGamepads.h"
 
 namespace {

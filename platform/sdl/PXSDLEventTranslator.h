@@ -7,9 +7,9 @@
 
 #include <SDL.h>
 
-#include "engine/core/PXApplication.h"
-#include "engine/core/PXEvent.h"
-#include "engine/core/PXHeldCharacters.h"
+#include "engine/base/PXEvent.h"
+#include "engine/base/PXHeldCharacters.h"
+#include "engine/shell/PXApplication.h"
 
 class PXSDLGamepads;
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/PXEvent.h"
-#include "engine/core/PXPadState.h"
+#include "engine/base/PXEvent.h"
+#include "engine/base/PXPadState.h"
 
 class PXSDLGamepads {
 public:

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/core/PXLog.h"
+#include "engine/base/PXLog.h"
 #include "platform/sdl/PXSDLDisplayProbe.h"
 
 PXSDLScreen2D::PXSDLScreen2D(PXGame* owner) : PXWindowScreen2D(owner)

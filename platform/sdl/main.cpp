@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/PXApplication.h"
-#include "engine/core/PXGlobals.h"
-#include "engine/core/PXOpenDocument.h"
+#include "engine/base/PXGlobals.h"
+#include "engine/base/PXOpenDocument.h"
+#include "engine/shell/PXApplication.h"
 #include "engine/sound/PXDeviceSoundManager.h"
 #include "game/SFCommandLine.h"
 #include "game/SFDataFolder.h"

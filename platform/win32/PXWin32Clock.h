@@ -1,7 +1,7 @@
 // The stopwatch's clocks on the multimedia timer and the performance counter.
 #pragma once
 
-#include "engine/core/PXStopwatch.h"
+#include "engine/base/PXStopwatch.h"
 
 class PXWin32Clock : public PXClock {
 public:

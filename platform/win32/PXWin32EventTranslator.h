@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "engine/core/PXEvent.h"
-#include "engine/core/PXHeldCharacters.h"
+#include "engine/base/PXEvent.h"
+#include "engine/base/PXHeldCharacters.h"
 #include "engine/graphics/PXGraphicsTypes.h"
 #include "engine/graphics/PXScaleLayout.h"
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/PXHostFiles.h"
-#include "engine/files/PXHostFileManager.h"
+#include "engine/base/PXHostFiles.h"
 #include "engine/files/PXFolderListing.h"
+#include "engine/files/PXHostFileManager.h"
 
 class PXWin32FileManager : public PXHostFileManager {
 public:

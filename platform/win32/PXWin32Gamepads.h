@@ -11,8 +11,8 @@
 #include <memory>
 #include <type_traits>
 
-#include "engine/core/PXEvent.h"
-#include "engine/core/PXPadState.h"
+#include "engine/base/PXEvent.h"
+#include "engine/base/PXPadState.h"
 
 class PXWin32Gamepads {
 public:

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/core/PXLog.h"
+#include "engine/base/PXLog.h"
 #include "platform/win32/PXWin32Text.h"
 
 namespace {

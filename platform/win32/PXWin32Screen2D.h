@@ -10,9 +10,9 @@
 #include <functional>
 #include <string>
 
-#include "engine/core/PXApplication.h"
 #include "engine/graphics/PXScaleFilter.h"
 #include "engine/graphics/PXWindowScreen2D.h"
+#include "engine/shell/PXApplication.h"
 #include "platform/win32/PXWin32EventTranslator.h"
 
 struct HWND__;

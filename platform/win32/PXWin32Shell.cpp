@@ -4,7 +4,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include "engine/core/PXLog.h"
+#include "engine/base/PXLog.h"
 #include "platform/win32/PXWin32Text.h"
 
 int PXWin32Shell::OpenDocument(const std::string& path)

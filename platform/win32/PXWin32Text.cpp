@@ -1,4 +1,4 @@
-// The conversions of engine/core/PXUnicode with Windows' 16-bit wchar_t, and the
+// The conversions of engine/base/PXUnicode with Windows' 16-bit wchar_t, and the
 // environment read through them.
 #include "platform/win32/PXWin32Text.h"
 
@@ -6,7 +6,8 @@
 
 #include <vector>
 
-#include "engine/core/PXUnicode.h"
+#include "engine/base/PXCodePage1252.h"
+#include "engine/base/PXUnicode.h"
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows' wide characters are UTF-16 units");
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/PXApplication.h"
-#include "engine/core/PXGlobals.h"
-#include "engine/core/PXHostFiles.h"
-#include "engine/core/PXOpenDocument.h"
+#include "engine/base/PXGlobals.h"
+#include "engine/base/PXHostFiles.h"
+#include "engine/base/PXOpenDocument.h"
+#include "engine/shell/PXApplication.h"
 #include "game/SFCommandLine.h"
 #include "game/SFDataFolder.h"
 #include "game/SFGame.h"
@@ -24,8 +24,8 @@
 #include "platform/win32/PXWin32FileManager.h"
 #include "platform/win32/PXWin32Gamepads.h"
 #include "platform/win32/PXWin32Screen2D.h"
-#include "platform/win32/PXWin32Shell.h"
 #include "platform/win32/PXWin32SettingsManager.h"
+#include "platform/win32/PXWin32Shell.h"
 #include "platform/win32/PXWin32SoundManager.h"
 #include "platform/win32/PXWin32Text.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/PXCodePage1252.h"
+#include "engine/base/PXCodePage1252.h"
 #include "tests/assets/GeneratedTree.h"
 
 namespace {

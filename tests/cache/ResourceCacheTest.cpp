@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/PXGlobals.h"
+#include "engine/base/PXGlobals.h"
 #include "engine/files/PXFile.h"
 #include "engine/files/PXFileSystem.h"
-#include "engine/files/PXResourceCache.h"
 #include "engine/graphics/PXBitmap.h"
 #include "engine/graphics/PXMemoryScreen2D.h"
+#include "engine/resources/PXResourceCache.h"
 #include "engine/sound/PXDeviceSoundManager.h"
 #include "engine/sound/PXRecordingAudioDevice.h"
 #include "tests/support/FakeSettingsManager.h"

@@ -2,7 +2,7 @@
 // for the others or for broken sequences.
 #include <gtest/gtest.h>
 
-#include "engine/core/PXCodePage1252.h"
+#include "engine/base/PXCodePage1252.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Event records and their queue.
 #include <gtest/gtest.h>
 
-#include "engine/core/PXEvent.h"
+#include "engine/base/PXEvent.h"
 
 namespace {
 

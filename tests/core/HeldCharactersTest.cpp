@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/core/PXHeldCharacters.h"
+#include "engine/base/PXHeldCharacters.h"
 
 namespace {
 

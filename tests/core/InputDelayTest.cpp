@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/PXInputDelay.h"
+#include "engine/base/PXInputDelay.h"
 #include "tests/support/ScriptedClock.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/core/PXInputMap.h"
+#include "engine/base/PXInputMap.h"
 
 #include <gtest/gtest.h>
 

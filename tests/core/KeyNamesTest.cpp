@@ -1,8 +1,8 @@
-#include "engine/core/PXKeyNames.h"
+#include "engine/base/PXKeyNames.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/core/PXEvent.h"
+#include "engine/base/PXEvent.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <future>
 #include <string>
 
-#include "engine/core/PXGlobals.h"
-#include "engine/core/PXLog.h"
+#include "engine/base/PXGlobals.h"
+#include "engine/base/PXLog.h"
 #include "tests/support/FakeSettingsManager.h"
 #include "tests/support/TempDir.h"
 

@@ -4,7 +4,7 @@
 #include <random>
 #include <sstream>
 
-#include "engine/core/PXRandom.h"
+#include "engine/base/PXRandom.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The frame timer on a scripted clock: the millisecond wrap rule and when the fine counter wins.
 #include <gtest/gtest.h>
 
-#include "engine/core/PXStopwatch.h"
+#include "engine/base/PXStopwatch.h"
 #include "tests/support/ScriptedClock.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engine/core/PXCodePage1252.h"
-#include "engine/core/PXUnicode.h"
+#include "engine/base/PXCodePage1252.h"
+#include "engine/base/PXUnicode.h"
 
 namespace {
 

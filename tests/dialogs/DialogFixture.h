@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/PXGame.h"
-#include "engine/core/PXGlobals.h"
-#include "engine/core/PXHighScore.h"
+#include "engine/base/PXGlobals.h"
 #include "engine/entity/PXDefinitionBlock.h"
-#include "engine/entity/PXEntity2DScene.h"
 #include "engine/entity/PXEntityRegistry.h"
 #include "engine/graphics/PXMemoryScreen2D.h"
 #include "engine/gui/PXDialogClasses.h"
+#include "engine/gui/PXEntity2DScene.h"
 #include "engine/gui/PXGuiClasses.h"
+#include "engine/scores/PXHighScore.h"
+#include "engine/shell/PXGame.h"
 
 namespace dialogtest {
 

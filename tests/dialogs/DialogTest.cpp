@@ -4,7 +4,7 @@
 // a dialog's buttons by key, pad and pointer.
 #include <gtest/gtest.h>
 
-#include "engine/core/PXEvent.h"
+#include "engine/base/PXEvent.h"
 #include "engine/gui/PXEntityDialogBox.h"
 #include "engine/gui/PXEntityDialogFrame.h"
 #include "engine/gui/PXEntityDialogScene.h"

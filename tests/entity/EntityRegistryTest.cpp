@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/PXGame.h"
-#include "engine/core/PXGlobals.h"
+#include "engine/base/PXGlobals.h"
 #include "engine/entity/PXDefinitionBlock.h"
 #include "engine/entity/PXEntityRegistry.h"
 #include "engine/files/PXFileSystem.h"
+#include "engine/shell/PXGame.h"
 #include "tests/support/FakeSettingsManager.h"
 #include "tests/support/HostFileManager.h"
 #include "tests/support/TempDir.h"

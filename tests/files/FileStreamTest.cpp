@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/PXGlobals.h"
+#include "engine/base/PXGlobals.h"
 #include "engine/files/PXFileLE.h"
 #include "tests/support/FakeSettingsManager.h"
 #include "tests/support/TempDir.h"

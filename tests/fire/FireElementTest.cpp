@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/PXRandom.h"
+#include "engine/base/PXRandom.h"
 #include "engine/graphics/PXPixelMath.h"
 #include "engine/gui/PXEntity2DGUIPFire.h"
 #include "tests/gui/GuiFixture.h"

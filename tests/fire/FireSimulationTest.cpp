@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/PXRandom.h"
+#include "engine/base/PXRandom.h"
 #include "engine/graphics/PXBitmap.h"
 #include "engine/gui/PXFireSimulation.h"
 

@@ -22,15 +22,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/PXEvent.h"
-#include "engine/core/PXGlobals.h"
-#include "engine/core/PXHighScore.h"
-#include "engine/core/PXRandom.h"
-#include "engine/entity/PXEntity2DScene.h"
+#include "engine/base/PXEvent.h"
+#include "engine/base/PXGlobals.h"
+#include "engine/base/PXRandom.h"
 #include "engine/entity/PXEntityBase.h"
 #include "engine/files/PXFileSystem.h"
-#include "engine/files/PXResourceCache.h"
 #include "engine/graphics/PXMemoryScreen2D.h"
+#include "engine/gui/PXEntity2DScene.h"
+#include "engine/resources/PXResourceCache.h"
+#include "engine/scores/PXHighScore.h"
 #include "engine/sound/PXDeviceSoundManager.h"
 #include "engine/sound/PXRecordingAudioDevice.h"
 #include "game/SFEntityMainGameScene.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/PXGlobals.h"
+#include "engine/base/PXGlobals.h"
 #include "engine/graphics/PXMemoryScreen2D.h"
 #include "tests/support/FakeSettingsManager.h"
 #include "tests/support/HeldFrame.h"

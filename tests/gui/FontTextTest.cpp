@@ -3,7 +3,7 @@
 // cursor blink, layout, the frame-rate text and the two-font text.
 #include <gtest/gtest.h>
 
-#include "engine/core/PXEvent.h"
+#include "engine/base/PXEvent.h"
 #include "engine/gui/PXEntity2DGUIFPSText.h"
 #include "engine/gui/PXEntity2DGUIFont.h"
 #include "engine/gui/PXEntity2DGUIMultiText.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/PXGlobals.h"
+#include "engine/base/PXGlobals.h"
 #include "engine/entity/PXDefinitionBlock.h"
 #include "engine/entity/PXEntityRegistry.h"
 #include "engine/graphics/PXMemoryScreen2D.h"
@@ -104,12 +104,12 @@ protected:
 #include <map>
 
 #include "engine/files/PXFileSystem.h"
-#include "engine/files/PXResourceCache.h"
+#include "engine/resources/PXResourceCache.h"
 #include "engine/sound/PXDeviceSoundManager.h"
 #include "engine/sound/PXRecordingAudioDevice.h"
+#include "tests/support/FakeSettingsManager.h"
 #include "tests/support/HostFileManager.h"
 #include "tests/support/ImageFiles.h"
-#include "tests/support/FakeSettingsManager.h"
 #include "tests/support/RecordedPlays.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WaveBuilder.h"

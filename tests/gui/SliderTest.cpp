@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/PXEvent.h"
-#include "engine/entity/PXEntity2DScene.h"
+#include "engine/base/PXEvent.h"
 #include "engine/gui/PXDialogClasses.h"
 #include "engine/gui/PXEntity2DGUISlider.h"
+#include "engine/gui/PXEntity2DScene.h"
 #include "tests/gui/FocusProbe.h"
 #include "tests/gui/GuiFixture.h"
 

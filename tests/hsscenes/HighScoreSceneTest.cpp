@@ -5,7 +5,7 @@
 // screen's Done.
 #include <gtest/gtest.h>
 
-#include "engine/core/PXEvent.h"
+#include "engine/base/PXEvent.h"
 #include "engine/gui/PXEntityDialogBox.h"
 #include "engine/gui/PXEntityHighScoreInputScene.h"
 #include "game/SFEntityHighScoreMenuScene.h"

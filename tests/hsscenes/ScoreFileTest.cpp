@@ -2,7 +2,7 @@
 // there at shut-down.
 #include <gtest/gtest.h>
 
-#include "engine/core/PXHighScore.h"
+#include "engine/scores/PXHighScore.h"
 #include "game/SFHighScore.h"
 #include "tests/spine/SpineFixture.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/PXInputMap.h"
+#include "engine/base/PXInputMap.h"
 #include "engine/files/PXArchiveManager.h"
 #include "engine/files/PXArchiveWriter.h"
 #include "engine/gui/PXEntity2DGUIListBox.h"

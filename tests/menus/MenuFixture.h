@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/PXOpenDocument.h"
+#include "engine/base/PXOpenDocument.h"
 #include "engine/gui/PXGuiClasses.h"
 #include "game/SFEntityInstrMenuScene.h"
 #include "game/SFEntityMainMenuScene.h"

@@ -3,7 +3,7 @@
 // defaults, and the way back.
 #include <gtest/gtest.h>
 
-#include "engine/core/PXInputMap.h"
+#include "engine/base/PXInputMap.h"
 #include "engine/gui/PXEntity2DGUISlider.h"
 #include "game/SFEntityOptionsMenuScene.h"
 #include "game/SFGame.h"

@@ -14,8 +14,8 @@
 #include <string>
 #include <thread>
 
-#include "engine/core/PXGlobals.h"
-#include "engine/core/PXOpenDocument.h"
+#include "engine/base/PXGlobals.h"
+#include "engine/base/PXOpenDocument.h"
 #include "platform/posix/PXPosixDocumentOpener.h"
 #include "tests/support/FakeSettingsManager.h"
 #include "tests/support/TempDir.h"

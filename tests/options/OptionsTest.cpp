@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/PXGlobals.h"
-#include "engine/core/PXInputMap.h"
+#include "engine/base/PXGlobals.h"
+#include "engine/base/PXInputMap.h"
 #include "engine/sound/PXDeviceSoundManager.h"
 #include "game/SFOptions.h"
 #include "tests/support/FakeSettingsManager.h"

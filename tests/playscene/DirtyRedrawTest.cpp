@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/PXEvent.h"
-#include "engine/core/PXRandom.h"
+#include "engine/base/PXEvent.h"
+#include "engine/base/PXRandom.h"
 #include "game/SFAutoPlayer.h"
 #include "game/SFEntityMainGameScene.h"
 #include "tests/support/SceneHarness.h"

@@ -5,8 +5,8 @@
 
 #include <map>
 
-#include "engine/core/PXHighScore.h"
-#include "engine/files/PXResourceCache.h"
+#include "engine/resources/PXResourceCache.h"
+#include "engine/scores/PXHighScore.h"
 #include "game/SFHighScore.h"
 #include "tests/playscene/PlaySceneFixture.h"
 

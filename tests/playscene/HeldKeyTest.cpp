@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/core/PXInputMap.h"
+#include "engine/base/PXInputMap.h"
 #include "tests/playscene/PlaySceneFixture.h"
 
 namespace playscene {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "engine/core/PXInputMap.h"
+#include "engine/base/PXInputMap.h"
 #include "tests/playscene/PlaySceneFixture.h"
 
 namespace playscene {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/PXRandom.h"
+#include "engine/base/PXRandom.h"
 #include "game/SFEntityMainGameScene.h"
 #include "game/SFHighScore.h"
 #include "tests/spine/SpineFixture.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/PXRandom.h"
+#include "engine/base/PXRandom.h"
 #include "game/SFPlayField.h"
 
 namespace {

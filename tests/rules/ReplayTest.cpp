@@ -2,7 +2,7 @@
 // pinned game plays out alike on every host.
 #include <gtest/gtest.h>
 
-#include "engine/core/PXRandom.h"
+#include "engine/base/PXRandom.h"
 #include "game/SFAutoPlayer.h"
 
 namespace {

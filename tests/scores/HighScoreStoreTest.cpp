@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/PXGlobals.h"
-#include "engine/core/PXHighScoreStore.h"
+#include "engine/base/PXGlobals.h"
+#include "engine/scores/PXHighScoreStore.h"
 #include "game/SFHighScore.h"
 #include "tests/support/FakeSettingsManager.h"
 #include "tests/support/TempDir.h"

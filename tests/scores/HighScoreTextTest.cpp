@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/core/PXRandom.h"
+#include "engine/base/PXRandom.h"
 #include "game/SFHighScore.h"
 
 namespace {

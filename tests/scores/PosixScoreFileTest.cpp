@@ -14,8 +14,8 @@
 #include <future>
 #include <string>
 
-#include "engine/core/PXGlobals.h"
-#include "engine/core/PXHighScoreStore.h"
+#include "engine/base/PXGlobals.h"
+#include "engine/scores/PXHighScoreStore.h"
 #include "game/SFHighScore.h"
 #include "platform/posix/PXPosixSettingsManager.h"
 #include "tests/support/FakeSettingsManager.h"

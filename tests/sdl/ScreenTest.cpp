@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/PXGlobals.h"
+#include "engine/base/PXGlobals.h"
 #include "engine/graphics/PXGraphicsTypes.h"
 #include "platform/sdl/PXSDLEventTranslator.h"
 #include "platform/sdl/PXSDLScreen2D.h"

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/PXGlobals.h"
-#include "engine/core/PXLog.h"
+#include "engine/base/PXGlobals.h"
+#include "engine/base/PXLog.h"
 #include "game/SFHighScore.h"
 #include "platform/posix/PXPosixSettingsManager.h"
 #include "tests/support/FakeSettingsManager.h"

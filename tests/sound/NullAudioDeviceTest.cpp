@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/PXGlobals.h"
+#include "engine/base/PXGlobals.h"
 #include "engine/sound/PXDeviceSoundManager.h"
 #include "engine/sound/PXNullAudioDevice.h"
 #include "tests/support/FakeSettingsManager.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/PXApplication.h"
-#include "engine/core/PXGlobals.h"
+#include "engine/base/PXGlobals.h"
 #include "engine/graphics/PXMemoryScreen2D.h"
+#include "engine/shell/PXApplication.h"
 #include "tests/spine/SpineFixture.h"
 #include "tests/support/FakeSettingsManager.h"
 #include "tests/support/HostFileManager.h"

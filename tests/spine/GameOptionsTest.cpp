@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/PXInputMap.h"
+#include "engine/base/PXInputMap.h"
 #include "engine/sound/PXDeviceSoundManager.h"
 #include "engine/sound/PXRecordingAudioDevice.h"
 #include "tests/spine/SpineFixture.h"

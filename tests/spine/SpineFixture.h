@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/PXGlobals.h"
+#include "engine/base/PXGlobals.h"
 #include "engine/entity/PXDefinitionBlock.h"
-#include "engine/entity/PXEntity2DScene.h"
 #include "engine/entity/PXEntityRegistry.h"
 #include "engine/files/PXFileSystem.h"
-#include "engine/files/PXResourceCache.h"
 #include "engine/graphics/PXMemoryScreen2D.h"
+#include "engine/gui/PXEntity2DScene.h"
+#include "engine/resources/PXResourceCache.h"
 #include "engine/sound/PXSoundManager.h"
 #include "game/SFGame.h"
 #include "tests/support/FakeSettingsManager.h"

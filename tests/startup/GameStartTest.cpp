@@ -6,11 +6,11 @@
 #include <fstream>
 #include <string>
 
-#include "engine/core/PXGlobals.h"
+#include "engine/base/PXGlobals.h"
 #include "engine/files/PXFileSystem.h"
-#include "engine/files/PXResourceCache.h"
 #include "engine/graphics/PXMemoryScreen2D.h"
 #include "engine/gui/PXEntity2DGUIElement.h"
+#include "engine/resources/PXResourceCache.h"
 #include "engine/sound/PXDeviceSoundManager.h"
 #include "engine/sound/PXRecordingAudioDevice.h"
 #include "game/SFGame.h"

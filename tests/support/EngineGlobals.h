@@ -3,7 +3,7 @@
 // before those objects go, so that no later case meets a dangling global.
 #pragma once
 
-#include "engine/core/PXGlobals.h"
+#include "engine/base/PXGlobals.h"
 
 // The objects in the order of the globals; a null one publishes as null.
 struct EngineObjects {

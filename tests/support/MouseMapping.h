@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/core/PXEvent.h"
+#include "engine/base/PXEvent.h"
 #include "engine/graphics/PXGraphicsTypes.h"
 
 struct ViewCorner {

@@ -7,15 +7,15 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/PXGlobals.h"
-#include "engine/core/PXHighScore.h"
-#include "engine/core/PXStopwatch.h"
+#include "engine/base/PXGlobals.h"
+#include "engine/base/PXStopwatch.h"
 #include "engine/entity/PXDefinitionBlock.h"
-#include "engine/entity/PXEntity2DScene.h"
 #include "engine/entity/PXEntityRegistry.h"
 #include "engine/files/PXFileSystem.h"
-#include "engine/files/PXResourceCache.h"
 #include "engine/graphics/PXMemoryScreen2D.h"
+#include "engine/gui/PXEntity2DScene.h"
+#include "engine/resources/PXResourceCache.h"
+#include "engine/scores/PXHighScore.h"
 #include "engine/sound/PXDeviceSoundManager.h"
 #include "engine/sound/PXNullAudioDevice.h"
 #include "game/SFGame.h"

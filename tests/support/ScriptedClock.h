@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/core/PXStopwatch.h"
+#include "engine/base/PXStopwatch.h"
 
 class ScriptedClock : public PXClock {
 public:

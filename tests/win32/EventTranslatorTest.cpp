@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "engine/core/PXCodePage1252.h"
+#include "engine/base/PXCodePage1252.h"
 #include "platform/win32/PXWin32EventTranslator.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/PXApplication.h"
-#include "engine/core/PXGame.h"
-#include "engine/core/PXGlobals.h"
+#include "engine/base/PXGlobals.h"
+#include "engine/shell/PXApplication.h"
+#include "engine/shell/PXGame.h"
 #include "engine/sound/PXDeviceSoundManager.h"
 #include "engine/sound/PXRecordingAudioDevice.h"
 #include "platform/win32/PXWin32Clock.h"

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/PXGlobals.h"
-#include "engine/core/PXHostFiles.h"
-#include "engine/core/PXLog.h"
+#include "engine/base/PXGlobals.h"
+#include "engine/base/PXHostFiles.h"
+#include "engine/base/PXLog.h"
 #include "engine/files/PXFile.h"
 #include "game/SFDataFolder.h"
 #include "game/SFHighScore.h"

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/core/PXCodePage1252.h"
+#include "engine/base/PXCodePage1252.h"
 
 struct Face::State {
     FT_Library library = nullptr;

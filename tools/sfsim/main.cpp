@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/PXRandom.h"
+#include "engine/base/PXRandom.h"
 #include "game/SFAutoPlayer.h"
 
 namespace {
