@@ -44,8 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
         PXEventQueue queue;
         for (int frame = 0; frame < 3; ++frame) {
-            queue.Push(EventTick, 160);
-            game.RunFrame(queue);
+            game.RunFrame(queue, 16.0f);
             device->Advance(16.0);
         }
         game.Shutdown();

@@ -74,13 +74,13 @@ void SFGame::ChangeScene(const std::string& className, const std::string& entity
     m_transitionStyle = style == -1 ? RandomInt(4) : style;
 }
 
-void SFGame::RunFrame(PXEventQueue& queue)
+void SFGame::RunFrame(PXEventQueue& queue, float frameMs)
 {
     PXEvent event;
     while (queue.Pop(event)) {
         HandleEvent(event);
     }
-    ExpireModeSwitch();
+    ExpireModeSwitch(frameMs);
     // The song is the biggest file the menu needs and starts with a long fade-in: it is
     // loaded after the first picture, and starts then if the scene has asked for it.
     if (!m_songAdded && m_framesRun > 0) {
@@ -92,14 +92,14 @@ void SFGame::RunFrame(PXEventQueue& queue)
     }
     MusicStep();
     if (g_soundManager != nullptr) {
-        g_soundManager->Update(m_frameTime);
+        g_soundManager->Update(frameMs);
     }
     if (m_sceneChangePending) {
         PerformSceneChange();
     }
-    const bool transitionDrawn = m_transitionActive && TransitionFrame();
+    const bool transitionDrawn = m_transitionActive && TransitionFrame(frameMs);
     if (m_scene != nullptr && !transitionDrawn) {
-        m_scene->Update(m_frameTime);
+        m_scene->Update(frameMs);
         if (!m_inactive && !m_sceneChangePending) {
             m_scene->Draw();
         }
@@ -115,9 +115,6 @@ void SFGame::HandleEvent(const PXEvent& event)
 {
     PXPoint mouse{g_mouseX, g_mouseY};
     switch (event.type) {
-    case EventTick:
-        m_frameTime = static_cast<float>(event.value) * 0.1f;
-        break;
     case EventMouseMove:
         g_mouseX = MouseX(event.value);
         g_mouseY = MouseY(event.value);
@@ -234,7 +231,7 @@ void SFGame::ToggleFullScreen()
     m_modeSwitchMs = 0.0f;
 }
 
-void SFGame::ExpireModeSwitch()
+void SFGame::ExpireModeSwitch(float frameMs)
 {
     if (g_modeSwitching == 0) {
         m_modeSwitchFrames = 0;
@@ -244,7 +241,7 @@ void SFGame::ExpireModeSwitch()
     // The switch's own focus events arrive with the frames that follow it, some of them
     // only once the window manager has answered; the frame that switched does not count.
     if (m_modeSwitchFrames++ > 0) {
-        m_modeSwitchMs += m_frameTime;
+        m_modeSwitchMs += frameMs;
     }
     if (m_modeSwitchFrames > 1 && m_modeSwitchMs >= ModeSwitchGraceMs) {
         g_modeSwitching = 0;
@@ -352,13 +349,13 @@ void SFGame::PerformSceneChange()
     m_sceneChangePending = false;
 }
 
-bool SFGame::TransitionFrame()
+bool SFGame::TransitionFrame(float frameMs)
 {
     g_screen->Clear();
     if (m_holdFrames > 0) {
         --m_holdFrames;
     } else {
-        m_transitionElapsed += m_frameTime;
+        m_transitionElapsed += frameMs;
     }
     if (m_transitionElapsed >= m_transitionLength) {
         EndTransition();

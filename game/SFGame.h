@@ -35,7 +35,7 @@ public:
     // definitions or no main menu. GetStartError then says why in words for the player;
     // the caller then neither runs frames nor calls Shutdown, so nothing is saved.
     int Start();
-    void RunFrame(PXEventQueue& queue) override;
+    void RunFrame(PXEventQueue& queue, float frameMs) override;
     void Shutdown() override;
     // Records the request; the next frame performs it. A style of -1 picks one at random.
     void ChangeScene(const std::string& className, const std::string& entityName, int style) override;
@@ -44,7 +44,6 @@ public:
     bool IsTransitionActive() const { return m_transitionActive; }
     bool IsSceneChangePending() const { return m_sceneChangePending; }
     int32_t GetTransitionStyle() const { return m_transitionStyle; }
-    float GetFrameTime() const { return m_frameTime; }
     int32_t GetFullScreen() const { return m_fullScreen; }
     int32_t GetSwapControls() const { return m_swapControls; }
     void SetSwapControls(int32_t value) { m_swapControls = value; }
@@ -85,7 +84,7 @@ private:
     void MusicStep();
     void PerformSceneChange();
     // True when it drew a transition picture (the scene is then neither updated nor drawn).
-    bool TransitionFrame();
+    bool TransitionFrame(float frameMs);
     bool TakeSnapshot(Snapshot& out);
     void EndTransition();
     // One stored setting: its key, its type, and where its value and the value last read
@@ -113,7 +112,7 @@ private:
     // Takes the setting's value as what the store now holds.
     void MarkSettingSaved(const StoredSetting& setting);
     // Ends the excuse of a full-screen switch once its own focus changes have passed.
-    void ExpireModeSwitch();
+    void ExpireModeSwitch(float frameMs);
     // 1 when the screen shows full screen; the saved value before the screen exists.
     int32_t ScreenFullScreen() const;
     // config.cfg of the data folder, read before the archives join the file system; false
@@ -150,7 +149,6 @@ private:
     int32_t m_bandSize = 0;
     int32_t m_transitionStyle = 0;
     int32_t m_holdFrames = 0;
-    float m_frameTime = 0.0f;
     std::string m_pendingClass;
     std::string m_pendingName;
     bool m_sceneChangePending = false;

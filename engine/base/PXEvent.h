@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <deque>
 
+// The values are compared and logged by number: they never change, and a retired one is
+// not reused.
 enum PXEventType : int32_t {
-    EventTick = 1,        // value: elapsed time since the previous tick in 0.1 ms units
+    // 1 is retired (it carried the frame length, which PXGame::RunFrame now takes).
     EventMouseMove = 2,   // value: low 16 bits x, high 16 bits y (both signed)
     EventLeftDown = 3,
     EventLeftUp = 4,

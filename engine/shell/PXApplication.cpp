@@ -24,7 +24,10 @@ PXApplication::PXApplication(PXApplicationPlatform& platform)
 {
 }
 
-PXApplication::~PXApplication() = default;
+PXApplication::~PXApplication()
+{
+    End();
+}
 
 void PXApplication::SetExitAfterFirstFrame(bool exit, FILE* report)
 {
@@ -40,7 +43,7 @@ bool PXApplication::ExitAfterFirstFrameRequested()
 
 void PXApplication::HandleWindowAction(PXWindowAction action)
 {
-    if (m_game == nullptr || m_screen == nullptr) {
+    if (!m_begun || m_game == nullptr || m_screen == nullptr) {
         return;
     }
     switch (action) {
@@ -54,8 +57,8 @@ void PXApplication::HandleWindowAction(PXWindowAction action)
         break;
     case PXWindowAction::Frame:
         // From inside the platform's wait: the loop is between frames, never in one.
-        if (m_stopwatch != nullptr && !m_inFrame && !m_game->IsQuitRequested()) {
-            RunFrameIfDue();
+        if (m_started && !m_inFrame && !m_game->IsQuitRequested()) {
+            Step(LoopNowMs());
         }
         break;
     case PXWindowAction::None:
@@ -73,42 +76,62 @@ void PXApplication::ReportFirstFrame()
     std::fflush(m_report);
 }
 
-double PXApplication::RunFrameIfDue()
+PXApplication::StepResult PXApplication::Step(double nowMs)
 {
-    const double ms = m_stopwatch->ElapsedSeconds() * 1000.0;
-    // The first frame runs at once, with the start's zero tick: the window shows nothing
-    // until it is presented.
-    if (!m_firstFrame && ms < FramePeriodMs) {
-        return ms;
+    StepResult result;
+    if (!m_started || m_game->IsQuitRequested()) {
+        return result;
     }
-    m_stopwatch->Reset();
+    result.running = true;
+    if (m_inFrame) {
+        // Called from inside the frame: it is this frame's time.
+        result.untilNextFrameMs = FramePeriodMs;
+        return result;
+    }
+    const double ms = nowMs - m_lastFrameMs;
+    // The first frame runs at once, with a zero length: the window shows nothing until it
+    // is presented.
+    if (!m_firstFrame && ms < FramePeriodMs) {
+        result.untilNextFrameMs = FramePeriodMs - ms;
+        return result;
+    }
+    m_lastFrameMs = nowMs;
+    m_sinceFrame->Reset();
+    float frameMs = 0.0f;
     if (!m_firstFrame) {
-        QueueTick(ms);
+        // The rules never play a stopped machine's gap at once; the time beyond a few frames
+        // is dropped.
+        frameMs = static_cast<float>(std::min(ms, MaxFrameMs));
+        QueueStall(ms);
     }
     m_firstFrame = false;
-    RunFrame();
-    return 0.0;
+    RunFrame(frameMs);
+    result.running = !m_game->IsQuitRequested();
+    result.untilNextFrameMs = FramePeriodMs;
+    return result;
 }
 
-void PXApplication::QueueTick(double ms)
+double PXApplication::LoopNowMs()
 {
-    // The rules never play a stopped machine's gap at once; the time beyond a few frames is
-    // dropped.
-    m_queue.Push(EventTick, static_cast<int32_t>(std::min(ms, MaxFrameMs) * 10.0));
+    return m_lastFrameMs + m_sinceFrame->ElapsedSeconds() * 1000.0;
+}
+
+void PXApplication::QueueStall(double ms)
+{
     if (ms > StallMs) {
         const double limit = static_cast<double>(std::numeric_limits<int32_t>::max());
         m_queue.Push(EventStall, static_cast<int32_t>(std::min(ms, limit)));
     }
 }
 
-void PXApplication::RunFrame()
+void PXApplication::RunFrame(float frameMs)
 {
     m_inFrame = true;
     const uint32_t picturesBefore = m_screen->GetPicturesShown();
     if (m_inputDelay) {
         m_inputDelay->FrameStarted();
     }
-    m_game->RunFrame(m_queue);
+    m_game->RunFrame(m_queue, frameMs);
     if (m_inputDelay) {
         m_inputDelay->FrameEnded(PXInputDelay::NowMs(m_platform.Clock()),
                                  m_screen->GetPicturesShown() != picturesBefore);
@@ -122,85 +145,112 @@ void PXApplication::RunFrame()
     }
 }
 
-int PXApplication::Run(const std::string& dataFolder)
+void PXApplication::Construct(const std::string& dataFolder)
 {
-    PXClock& clock = m_platform.Clock();
     // Construction order: game, screen, file system, resource cache, sound, settings.
-    std::unique_ptr<PXGame> game = m_platform.CreateGame();
-    std::unique_ptr<PXWindowScreen2D> screen = m_platform.CreateScreen(*game);
-    auto fileSystem = std::make_unique<PXFileSystem>();
-    auto resources = std::make_unique<PXResourceCache>();
-    std::unique_ptr<PXSoundManager> sound = m_platform.CreateSoundManager();
-    std::unique_ptr<PXSettingsManager> settings = m_platform.CreateSettingsManager();
-    g_game = game.get();
-    g_resources = resources.get();
-    g_screen = screen.get();
+    m_game = m_platform.CreateGame();
+    m_screen = m_platform.CreateScreen(*m_game);
+    m_fileSystem = std::make_unique<PXFileSystem>();
+    m_resources = std::make_unique<PXResourceCache>();
+    m_sound = m_platform.CreateSoundManager();
+    m_settings = m_platform.CreateSettingsManager();
+    g_game = m_game.get();
+    g_resources = m_resources.get();
+    g_screen = m_screen.get();
     // The data folder is the first place files are looked for, wherever the program was
     // started from.
-    fileSystem->AddManager(m_platform.CreateFileManager(), dataFolder);
-    g_fileSystem = fileSystem.get();
-    g_soundManager = sound.get();
-    g_settings = settings.get();
-    m_game = game.get();
-    m_screen = screen.get();
+    m_fileSystem->AddManager(m_platform.CreateFileManager(), dataFolder);
+    g_fileSystem = m_fileSystem.get();
+    g_soundManager = m_sound.get();
+    g_settings = m_settings.get();
+}
+
+int PXApplication::Begin(const std::string& dataFolder)
+{
+    if (m_begun) {
+        // The run that was begun goes on untouched.
+        return 1;
+    }
+    m_begun = true;
+    Construct(dataFolder);
+    PXClock& clock = m_platform.Clock();
     // Frames run every 10 ms; a display shows about 60 pictures a second, and without vsync
     // each picture costs a whole scaled copy of the frame.
-    screen->SetPresentPacing(&clock, PresentIntervalMs);
+    m_screen->SetPresentPacing(&clock, PresentIntervalMs);
 
-    const int code = m_platform.Start(m_queue);
-
-    m_stopwatch = std::make_unique<PXStopwatch>(clock);
-    m_stopwatch->Reset();
-    m_queue.Push(EventTick, 0);
+    m_code = m_platform.Start(m_queue);
+    m_started = m_code == 0;
+    m_sinceFrame = std::make_unique<PXStopwatch>(clock);
+    m_lastFrameMs = 0.0;
     m_firstFrame = true;
     m_reportPending = m_exitAfterFirstFrame;
     if (m_inputDelayReport != nullptr) {
         m_inputDelay = std::make_unique<PXInputDelay>(m_inputDelayReport);
     }
+    return m_code;
+}
 
-    while (code == 0 && !game->IsQuitRequested()) {
-        const double ms = RunFrameIfDue();
-        if (game->IsQuitRequested()) {
-            break;
-        }
-        // Sleep until an event arrives or the next frame is due, instead of spinning.
-        const int waitMs = std::max(1, static_cast<int>(std::ceil(FramePeriodMs - ms)));
-        const size_t queued = m_queue.Size();
-        if (!m_platform.WaitForEvents(waitMs, m_queue, *this)) {
-            game->RequestQuit();
-        }
-        if (m_inputDelay) {
-            const double now = PXInputDelay::NowMs(clock);
-            for (size_t i = queued; i < m_queue.Size(); ++i) {
-                if (m_queue.At(i).type == EventKeyDown) {
-                    m_inputDelay->KeyPressed(now);
-                }
+void PXApplication::WaitForEvents(double untilNextFrameMs)
+{
+    // Sleep until an event arrives or the next frame is due, instead of spinning.
+    const int waitMs = std::max(1, static_cast<int>(std::ceil(untilNextFrameMs)));
+    const size_t queued = m_queue.Size();
+    if (!m_platform.WaitForEvents(waitMs, m_queue, *this)) {
+        m_game->RequestQuit();
+    }
+    if (m_inputDelay) {
+        const double now = PXInputDelay::NowMs(m_platform.Clock());
+        for (size_t i = queued; i < m_queue.Size(); ++i) {
+            if (m_queue.At(i).type == EventKeyDown) {
+                m_inputDelay->KeyPressed(now);
             }
         }
     }
+}
 
-    if (code == 0) {
-        game->Shutdown();
+int PXApplication::Run(const std::string& dataFolder)
+{
+    if (Begin(dataFolder) == 0) {
+        for (StepResult step = Step(LoopNowMs()); step.running; step = Step(LoopNowMs())) {
+            WaitForEvents(step.untilNextFrameMs);
+        }
+    }
+    return End();
+}
+
+int PXApplication::End()
+{
+    if (!m_begun) {
+        return m_code;
+    }
+    if (m_started) {
+        // No frame runs from here on, not even one a window action asks for.
+        m_started = false;
+        m_game->Shutdown();
     }
     m_platform.Stopped();
+    // The window's actions are not carried out from here on.
+    m_begun = false;
     m_queue.Clear();
     m_inputDelay.reset();
-    m_stopwatch.reset();
-    m_game = nullptr;
-    m_screen = nullptr;
+    m_sinceFrame.reset();
+    Destroy();
+    return m_code;
+}
 
+void PXApplication::Destroy()
+{
     // Destroyed in reverse order of construction; the globals never point at a dead object.
     g_settings = nullptr;
-    settings.reset();
+    m_settings.reset();
     g_soundManager = nullptr;
-    sound.reset();
+    m_sound.reset();
     g_resources = nullptr;
-    resources.reset();
+    m_resources.reset();
     g_fileSystem = nullptr;
-    fileSystem.reset();
+    m_fileSystem.reset();
     g_screen = nullptr;
-    screen.reset();
+    m_screen.reset();
     g_game = nullptr;
-    game.reset();
-    return code;
+    m_game.reset();
 }

@@ -22,7 +22,9 @@ public:
     PXGame& operator=(const PXGame&) = delete;
 
     virtual int Initialise() = 0;
-    virtual void RunFrame(PXEventQueue& queue) = 0;
+    // One frame: `queue` holds the events since the last one, `frameMs` the milliseconds of
+    // play since the last frame began (0 for the first).
+    virtual void RunFrame(PXEventQueue& queue, float frameMs) = 0;
     // Releases every song.
     virtual void Shutdown();
     virtual void RequestQuit();

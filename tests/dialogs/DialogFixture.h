@@ -112,7 +112,7 @@ inline ProbePrototype s_probePrototype;
 class RecordingGame : public PXGame {
 public:
     int Initialise() override { return 1; }
-    void RunFrame(PXEventQueue&) override {}
+    void RunFrame(PXEventQueue&, float) override {}
     void ChangeScene(const std::string& className, const std::string& entityName, int style) override
     {
         changes.push_back(className + "/" + entityName + "/" + std::to_string(style));

@@ -306,7 +306,7 @@ TEST_F(EntityRegistryTest, ClearTypesUnloadsAndForgetsEverything)
 class CountingGame : public PXGame {
 public:
     int Initialise() override { return 1; }
-    void RunFrame(PXEventQueue&) override {}
+    void RunFrame(PXEventQueue&, float) override {}
     void ChangeScene(const std::string&, const std::string&, int) override {}
 };
 

@@ -88,7 +88,7 @@ inline std::ostream& operator<<(std::ostream& out, const Change& c)
 class FakeGame : public PXGame {
 public:
     int Initialise() override { return 1; }
-    void RunFrame(PXEventQueue&) override {}
+    void RunFrame(PXEventQueue&, float) override {}
     void ChangeScene(const std::string& className, const std::string& entityName, int style) override
     {
         changes.push_back(Change{className, entityName, style});

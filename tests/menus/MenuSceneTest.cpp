@@ -270,14 +270,13 @@ TEST_F(MenuTest, GameStartsInTheMenuAndRightClickStartsAHardGame)
     // The song is loaded after the first picture; the menu's request waits for it.
     EXPECT_EQ(real.GetCurrentSong(), -1);
     PXEventQueue queue;
-    real.RunFrame(queue);
+    real.RunFrame(queue, 0.0f);
     EXPECT_EQ(real.GetCurrentSong(), -1);
 
-    queue.Push(EventTick, 100);
     queue.Push(EventMouseMove, PackMousePosition(50, 170));
     queue.Push(EventRightDown);
     queue.Push(EventRightUp);
-    real.RunFrame(queue);
+    real.RunFrame(queue, 10.0f);
     // The frame that took the click performs the change and starts the transition.
     EXPECT_EQ(g_difficulty, 2);
     EXPECT_TRUE(real.IsTransitionActive());

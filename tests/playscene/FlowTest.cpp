@@ -117,9 +117,8 @@ TEST_F(PlaySceneTest, PauseKeysAndDeactivation)
 
     // An inactive game pauses the scene on its next update.
     PXEventQueue queue;
-    queue.Push(EventTick, 100);
     queue.Push(EventDeactivate, 0);
-    game.RunFrame(queue);
+    game.RunFrame(queue, 10.0f);
     ASSERT_TRUE(game.IsInactive());
     scene->Update(10.0f);
     EXPECT_TRUE(scene->IsPaused());

@@ -25,11 +25,10 @@ protected:
     {
         std::vector<PXEvent> events{{EventKeyDown, key}};
         events.insert(events.end(), static_cast<size_t>(repeats), PXEvent{EventKeyRepeat, key});
-        queue.Push(EventTick, 100);
         for (const PXEvent& e : events) {
             queue.Push(e);
         }
-        game.RunFrame(queue);
+        game.RunFrame(queue, 10.0f);
     }
 };
 
@@ -68,7 +67,7 @@ TEST_F(HeldKeyTest, TogglesActOncePerPressHoweverLongTheKeyIsHeld)
         // Back to the start for the next case.
         game.SetSwapControls(0);
         if (!play->IsSoundOn()) {
-            Frame({{EventKeyDown, 's'}}, 100);
+            Frame({{EventKeyDown, 's'}}, 10.0f);
         }
         if (!screen.IsFullScreen()) {
             game.ToggleFullScreen();
@@ -85,14 +84,14 @@ TEST_F(HeldKeyTest, AHeldKeyRepeatsTheTurnAndKeepsAHeldMoveButIsNoNewPress)
     EXPECT_EQ(play->Field().Current().rotation, (rotation + 3) % 6);  // the press and two repeats
     Hold(KeyArrowLeft, 4);
     EXPECT_TRUE(play->IsLeftHeld());
-    Frame({{EventKeyUp, KeyArrowLeft}}, 100);
+    Frame({{EventKeyUp, KeyArrowLeft}}, 10.0f);
     EXPECT_FALSE(play->IsLeftHeld());
 
     // Paused, a held key does not start the game again: only a new press does.
-    Frame({{EventKeyDown, 'p'}}, 100);
-    Frame({{EventKeyRepeat, 'x'}, {EventKeyRepeat, ' '}}, 100);
+    Frame({{EventKeyDown, 'p'}}, 10.0f);
+    Frame({{EventKeyRepeat, 'x'}, {EventKeyRepeat, ' '}}, 10.0f);
     EXPECT_TRUE(play->IsPaused());
-    Frame({{EventKeyDown, 'x'}}, 100);
+    Frame({{EventKeyDown, 'x'}}, 10.0f);
     EXPECT_FALSE(play->IsPaused());
 }
 
@@ -102,12 +101,12 @@ TEST_F(HeldKeyTest, ALetterBoundToAMoveStepsOncePerTap)
     ASSERT_TRUE(g_inputMap.BindKey(PXInputContext::Play, PXInputAction::MoveLeft, 0, 'a'));
     SFEntityMainGameScene* play = Enter();
     ASSERT_NE(play, nullptr);
-    Frame({{EventKeyDown, 'a'}, {EventKeyUp, 'a'}}, 100);
-    Frame({{EventKeyDown, 'A'}}, 100);
-    Frame({{EventKeyUp, 'A'}}, 100);
+    Frame({{EventKeyDown, 'a'}, {EventKeyUp, 'a'}}, 10.0f);
+    Frame({{EventKeyDown, 'A'}}, 10.0f);
+    Frame({{EventKeyUp, 'A'}}, 10.0f);
     // Longer than a fall interval: the piece may fall, but it steps no further.
     for (int i = 0; i < 8; ++i) {
-        Frame({}, 1000);
+        Frame({}, 100.0f);
     }
     EXPECT_FALSE(play->IsLeftHeld());
     EXPECT_EQ(play->Field().Current().x, 6);
@@ -117,9 +116,9 @@ TEST_F(HeldKeyTest, AStallPausesARunningGameAndLetsGoOfHeldMoves)
 {
     SFEntityMainGameScene* play = Enter();
     ASSERT_NE(play, nullptr);
-    Frame({{EventKeyDown, KeyArrowLeft}}, 100);
+    Frame({{EventKeyDown, KeyArrowLeft}}, 10.0f);
     ASSERT_TRUE(play->IsLeftHeld());
-    Frame({{EventStall, 40000}}, 500);
+    Frame({{EventStall, 40000}}, 50.0f);
     EXPECT_TRUE(play->IsPaused());
     EXPECT_EQ(play->GetStatus1(), "Game Paused");
     EXPECT_FALSE(play->IsLeftHeld());
@@ -128,11 +127,11 @@ TEST_F(HeldKeyTest, AStallPausesARunningGameAndLetsGoOfHeldMoves)
     // A game still waiting for its first key keeps its invitation.
     game.ChangeScene("SFGameScene", "maingame", 0);
     for (int i = 0; i < 14; ++i) {
-        Frame({}, 1000);
+        Frame({}, 100.0f);
     }
     auto* fresh = dynamic_cast<SFEntityMainGameScene*>(game.GetScene());
     ASSERT_NE(fresh, nullptr);
-    Frame({{EventStall, 2000}}, 500);
+    Frame({{EventStall, 2000}}, 50.0f);
     EXPECT_EQ(fresh->GetStatus1(), "Click Mouse or");
     EXPECT_EQ(fresh->GetStatus2(), "Press Any Key");
 }

@@ -254,26 +254,26 @@ protected:
         SFEntityMainGameScene* play = Enter();
         ASSERT_NE(play, nullptr);
         g_modeSwitching = switching;
-        Frame({{EventKeyDown, KeyArrowLeft}, {EventRightDown, 0}}, 600);
-        Frame({}, 700);
+        Frame({{EventKeyDown, KeyArrowLeft}, {EventRightDown, 0}}, 60.0f);
+        Frame({}, 70.0f);
         ASSERT_TRUE(play->IsLeftHeld());
         ASSERT_LT(play->Field().Current().x, 8);
         ASSERT_LT(play->Field().Current().y, 10);
 
         // The releases happen while another window has the focus and never arrive.
-        Frame({{EventDeactivate, 0}}, 10);
+        Frame({{EventDeactivate, 0}}, 1.0f);
         EXPECT_EQ(game.IsInactive(), switching == 0);
         EXPECT_EQ(g_rightButtonDown, 0);
         EXPECT_FALSE(play->IsLeftHeld());
         EXPECT_EQ(play->GetMouseDropRepeat(), 0.0f);
 
-        Frame({{EventActivate, 0}, {EventKeyDown, 'x'}}, 10);
+        Frame({{EventActivate, 0}, {EventKeyDown, 'x'}}, 1.0f);
         ASSERT_FALSE(play->IsPaused());
         const int32_t x = play->Field().Current().x;
         const int32_t y = play->Field().Current().y;
         // 200 ms: several repeats, but less than a fall interval since the last drop.
-        Frame({}, 1000);
-        Frame({}, 1000);
+        Frame({}, 100.0f);
+        Frame({}, 100.0f);
         EXPECT_EQ(play->Field().Current().x, x);
         EXPECT_EQ(play->Field().Current().y, y);
     }

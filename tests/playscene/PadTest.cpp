@@ -203,23 +203,23 @@ TEST_F(PadRemovalTest, UnpluggingThePadInUsePausesAndStopsThePiece)
 {
     SFEntityMainGameScene* play = Enter();
     ASSERT_NE(play, nullptr);
-    Frame({{EventPadAdded, 0}, {EventPadDown, PadLeft}}, 100);
-    Frame({}, 100);
+    Frame({{EventPadAdded, 0}, {EventPadDown, PadLeft}}, 10.0f);
+    Frame({}, 10.0f);
     ASSERT_TRUE(play->IsLeftHeld());
     const int32_t x = play->Field().Current().x;
     ASSERT_LT(x, 8);
 
     // The platform lets go of what the pad held, then says it was the pad in use.
-    Frame({{EventPadUp, PadLeft}, {EventPadRemoved, 1}}, 100);
+    Frame({{EventPadUp, PadLeft}, {EventPadRemoved, 1}}, 10.0f);
     EXPECT_TRUE(play->IsPaused());
     EXPECT_EQ(play->GetStatus1(), "Game Paused");
     EXPECT_FALSE(play->IsLeftHeld());
 
     // Back with the keyboard: the piece stays where it was.
-    Frame({{EventKeyDown, 'x'}}, 100);
+    Frame({{EventKeyDown, 'x'}}, 10.0f);
     ASSERT_FALSE(play->IsPaused());
     for (int i = 0; i < 5; ++i) {
-        Frame({}, 1000);
+        Frame({}, 100.0f);
     }
     EXPECT_EQ(play->Field().Current().x, x);
 }
@@ -228,15 +228,15 @@ TEST_F(PadRemovalTest, UnpluggingAPadNotInUseChangesNothing)
 {
     SFEntityMainGameScene* play = Enter();
     ASSERT_NE(play, nullptr);
-    Frame({{EventPadAdded, 0}, {EventPadAdded, 1}, {EventPadRemoved, 0}}, 100);
+    Frame({{EventPadAdded, 0}, {EventPadAdded, 1}, {EventPadRemoved, 0}}, 10.0f);
     EXPECT_FALSE(play->IsPaused());
 
     // A paused game stays paused, and the next pad resumes it.
-    Frame({{EventPadDown, PadStart}, {EventPadUp, PadStart}}, 100);
+    Frame({{EventPadDown, PadStart}, {EventPadUp, PadStart}}, 10.0f);
     ASSERT_TRUE(play->IsPaused());
-    Frame({{EventPadRemoved, 1}}, 100);
+    Frame({{EventPadRemoved, 1}}, 10.0f);
     EXPECT_TRUE(play->IsPaused());
-    Frame({{EventPadDown, PadStart}}, 100);
+    Frame({{EventPadDown, PadStart}}, 10.0f);
     EXPECT_FALSE(play->IsPaused());
 }
 

@@ -221,26 +221,25 @@ protected:
     {
         game.ChangeScene("SFGameScene", "maingame", 0);
         for (int i = 0; i < 14; ++i) {
-            Frame({}, 1000);
+            Frame({}, 100.0f);
         }
         auto* play = dynamic_cast<SFEntityMainGameScene*>(game.GetScene());
         EXPECT_NE(play, nullptr);
         EXPECT_FALSE(game.IsTransitionActive());
         if (play != nullptr) {
-            Frame({{EventKeyDown, 'x'}}, 1000);
+            Frame({{EventKeyDown, 'x'}}, 100.0f);
             play->Field().Current().x = 8;
             play->Field().Current().y = 10;
         }
         return play;
     }
-    // One frame of `tenthsMs` tenths of a millisecond with these events after the tick.
-    void Frame(std::initializer_list<PXEvent> events, int32_t tenthsMs)
+    // One frame of `frameMs` milliseconds with these events.
+    void Frame(std::initializer_list<PXEvent> events, float frameMs)
     {
-        queue.Push(EventTick, tenthsMs);
         for (const PXEvent& e : events) {
             queue.Push(e);
         }
-        game.RunFrame(queue);
+        game.RunFrame(queue, frameMs);
     }
 
     PXEventQueue queue;

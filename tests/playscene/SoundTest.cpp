@@ -188,9 +188,9 @@ TEST_F(PlaySoundTest, MuteIsOneStateAcrossGamesAndTheMenu)
     // The first main menu: its song is loaded after the first picture, and starts then.
     EXPECT_EQ(SongVoices(), 0);
     PXEventQueue frames;
-    game.RunFrame(frames);
+    game.RunFrame(frames, 0.0f);
     EXPECT_EQ(SongVoices(), 0);
-    game.RunFrame(frames);
+    game.RunFrame(frames, 0.0f);
     ASSERT_EQ(SongVoices(), 1);
     Start();
     ExpectSound(true);
@@ -211,13 +211,12 @@ TEST_F(PlaySoundTest, MuteIsOneStateAcrossGamesAndTheMenu)
 TEST_F(PlaySoundTest, TheMenuSongIsMusicAndTheGameSoundsAreEffects)
 {
     PXEventQueue frames;
-    game.RunFrame(frames);
-    game.RunFrame(frames);
+    game.RunFrame(frames, 0.0f);
+    game.RunFrame(frames, 0.0f);
     ASSERT_EQ(SongVoices(), 1);
     PXRecordedVoice& song = *SongVoiceList().front();
     // Halfway into its fade-in, so that a change of either group would show.
-    frames.Push(EventTick, 10000);
-    game.RunFrame(frames);
+    game.RunFrame(frames, 1000.0f);
     const int32_t songVolume = song.volume;
     ASSERT_GT(songVolume, -10000);
     ASSERT_LT(songVolume, -1204);

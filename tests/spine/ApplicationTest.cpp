@@ -1,8 +1,9 @@
 // The application shell against a scripted platform: what it builds and publishes in which
-// order, how its loop measures frames and waits, what window actions do, and the report of
-// the first frame.
+// order, how its loop measures frames and waits, what window actions do, the report of the
+// first frame, and a host that steps the frames itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -54,13 +55,14 @@ public:
 
 // What the game saw, kept past the game's destruction at the end of the run.
 struct GameRecord {
-    std::vector<int32_t> ticks;  // every tick the frames popped
+    std::vector<float> lengths;   // every frame's length, in milliseconds
     std::vector<int32_t> stalls;  // every stall, in milliseconds
     int frames = 0;
+    int quitInFrame = 0;  // when not 0, the game quits in this frame (1 is the first)
     bool quitAtEnd = false;
 };
 
-// Records the ticks each frame pops and whether it was asked to quit.
+// Records each frame's length, the stalls it pops and whether it was asked to quit.
 class TickGame : public PXGame {
 public:
     explicit TickGame(GameRecord& record) : m_record(record) {}
@@ -70,17 +72,18 @@ public:
         Step("~game");
     }
     int Initialise() override { return 1; }
-    void RunFrame(PXEventQueue& queue) override
+    void RunFrame(PXEventQueue& queue, float frameMs) override
     {
+        m_record.lengths.push_back(frameMs);
         PXEvent event;
         while (queue.Pop(event)) {
-            if (event.type == EventTick) {
-                m_record.ticks.push_back(event.value);
-            } else if (event.type == EventStall) {
+            if (event.type == EventStall) {
                 m_record.stalls.push_back(event.value);
             }
         }
-        ++m_record.frames;
+        if (++m_record.frames == m_record.quitInFrame) {
+            RequestQuit();
+        }
     }
     void Shutdown() override
     {
@@ -254,8 +257,8 @@ TEST_F(ApplicationTest, FramesCarryTheirMeasuredLengthAndWaitsEndAtTheDeadline)
                       {12, PXWindowAction::None, true}};
     ASSERT_EQ(Run(), 0);
     EXPECT_EQ(platform.timeouts, (std::vector<int>{10, 6, 10, 10, 7}));
-    // The start's zero tick comes with the first frame; the last wait ended the process.
-    EXPECT_EQ(platform.record.ticks, (std::vector<int32_t>{0, 110, 100}));
+    // The first frame has no length; the last wait ended the process.
+    EXPECT_EQ(platform.record.lengths, (std::vector<float>{0, 11, 10}));
     EXPECT_EQ(platform.record.frames, 3);
 }
 
@@ -270,10 +273,10 @@ TEST_F(ApplicationTest, LongGapsAreCutToAFewFramesAndAStallIsAnnounced)
                       {1001, PXWindowAction::None, false},  // a stall
                       {40000, PXWindowAction::None, false},
                       {10, PXWindowAction::None, true}};
-    // About 35 days: past what 32 bits hold in tenths of a millisecond, and even in milliseconds.
+    // About 35 days: past what a signed 32-bit count of milliseconds holds.
     platform.waits.insert(platform.waits.begin() + 5, Wait{3000000000u, PXWindowAction::None, false});
     ASSERT_EQ(Run(), 0);
-    EXPECT_EQ(platform.record.ticks, (std::vector<int32_t>{0, 500, 500, 500, 500, 500, 500}));
+    EXPECT_EQ(platform.record.lengths, (std::vector<float>{0, 50, 50, 50, 50, 50, 50}));
     EXPECT_EQ(platform.record.stalls, (std::vector<int32_t>{1001, 40000, INT32_MAX}));
 }
 
@@ -289,7 +292,7 @@ TEST_F(ApplicationTest, FramesAskedForByTheWindowRunWhenDue)
     ASSERT_EQ(Run(), 0);
     EXPECT_EQ(platform.framesInWaits, 2);
     // The process ended with the last wait, before its frame.
-    EXPECT_EQ(platform.record.ticks, (std::vector<int32_t>{0, 120, 200}));
+    EXPECT_EQ(platform.record.lengths, (std::vector<float>{0, 12, 20}));
 }
 
 TEST_F(ApplicationTest, WindowActionsAreCarriedOutAlike)
@@ -355,6 +358,99 @@ TEST_F(ApplicationTest, WithoutTheReportTheGameRunsOn)
     EXPECT_EQ(std::ftell(report), 0L);
     std::fclose(report);
     EXPECT_EQ(platform.record.frames, 3);
+}
+
+// A host that calls in once per frame with its own times: a frame runs exactly when one is
+// due, with the time since the last one began, and the answer says whether to go on and how
+// long until the next.
+TEST_F(ApplicationTest, AHostSteppingTheFramesGetsThemWhenDue)
+{
+    constexpr float NoFrame = -1.0f;
+    struct Call {
+        double nowMs;
+        PXWindowAction before;  // what the window did since the last call
+        float frameMs;          // the length of the frame this call ran, or NoFrame
+        bool running;
+        double untilNextFrameMs;  // checked while running
+    };
+    const PXWindowAction none = PXWindowAction::None;
+    struct Case {
+        const char* what;
+        int startCode;
+        int quitInFrame;
+        std::vector<Call> calls;
+        std::vector<int32_t> stalls;
+    };
+    const Case cases[] = {
+        {"the first frame at once, with no length",
+         0, 0, {{5000, none, 0, true, 10}, {5000, none, NoFrame, true, 10}}, {}},
+        {"a step before the period runs nothing",
+         0, 0,
+         {{0, none, 0, true, 10}, {4, none, NoFrame, true, 6}, {9.5, none, NoFrame, true, 0.5},
+          {10, none, 10, true, 10}, {25, none, 15, true, 10}},
+         {}},
+        {"a long gap is cut to a few frames, and past a second it is a stall too",
+         0, 0,
+         {{0, none, 0, true, 10}, {60, none, 50, true, 10}, {1060, none, 50, true, 10},
+          {3061, none, 50, true, 10}, {3071, none, 10, true, 10}},
+         {2001}},
+        {"a quit in a frame ends the stepping with that frame",
+         0, 2, {{0, none, 0, true, 10}, {10, none, 10, false, 0}, {30, none, NoFrame, false, 0}}, {}},
+        {"a closed window ends the stepping before the next frame",
+         0, 0, {{0, none, 0, true, 10}, {20, PXWindowAction::Close, NoFrame, false, 0}}, {}},
+        {"a failed start runs no frame", 3, 0, {{0, none, NoFrame, false, 0}, {100, none, NoFrame, false, 0}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Steps().clear();
+        ScriptPlatform script;
+        script.startCode = c.startCode;
+        script.record.quitInFrame = c.quitInFrame;
+        PXApplication application(script);
+        ASSERT_EQ(application.Begin("."), c.startCode);
+        for (const Call& call : c.calls) {
+            SCOPED_TRACE(call.nowMs);
+            application.HandleWindowAction(call.before);
+            const size_t framesBefore = script.record.lengths.size();
+            const PXApplication::StepResult step = application.Step(call.nowMs);
+            if (call.frameMs == NoFrame) {
+                EXPECT_EQ(script.record.lengths.size(), framesBefore);
+            } else {
+                ASSERT_EQ(script.record.lengths.size(), framesBefore + 1);
+                EXPECT_EQ(script.record.lengths.back(), call.frameMs);
+            }
+            EXPECT_EQ(step.running, call.running);
+            if (call.running) {
+                EXPECT_DOUBLE_EQ(step.untilNextFrameMs, call.untilNextFrameMs);
+            }
+        }
+        EXPECT_EQ(script.record.stalls, c.stalls);
+        EXPECT_EQ(application.End(), c.startCode);
+        // Shut down only when it started, and nothing is left published.
+        const bool shutDown = std::find(Steps().begin(), Steps().end(), "shutdown:111111") != Steps().end();
+        EXPECT_EQ(shutDown, c.startCode == 0);
+        EXPECT_EQ(Published(), "000000");
+        EXPECT_TRUE(script.timeouts.empty()) << "the host waits, not the platform";
+    }
+}
+
+// A host that lets go of the application without End still gets the shutdown and the
+// destruction in reverse, and a second Begin does not build a second game.
+TEST_F(ApplicationTest, ABegunRunEndsWhenTheApplicationGoes)
+{
+    {
+        PXApplication application(platform);
+        ASSERT_EQ(application.Begin("."), 0);
+        EXPECT_EQ(application.Begin("."), 1);
+        EXPECT_TRUE(application.Step(0).running);
+    }
+    const std::vector<std::string> expected = {
+        "game:000000",      "screen:000000",    "sound:000000",   "settings:000000",
+        "files:110100",     "start:111111",     "shutdown:111111", "stopped:111111",
+        "~settings:111110", "~sound:111100",    "~screen:100000", "~game:000000",
+    };
+    EXPECT_EQ(Steps(), expected);
+    EXPECT_EQ(platform.record.frames, 1);
 }
 
 }  // namespace

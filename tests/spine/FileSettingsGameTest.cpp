@@ -31,8 +31,7 @@ protected:
     }
     void Frame()
     {
-        queue.Push(EventTick, 160);
-        game.RunFrame(queue);
+        game.RunFrame(queue, 16.0f);
     }
 
     TestGame game;

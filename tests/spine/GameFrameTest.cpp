@@ -33,14 +33,13 @@ protected:
         ASSERT_EQ(game.Initialise(), 1);
         EventLog().clear();
     }
-    // One frame of `tenthsMs` tenths of a millisecond with these events after the tick.
-    void Frame(std::initializer_list<PXEvent> events = {}, int32_t tenthsMs = 160)
+    // One frame of `frameMs` milliseconds with these events.
+    void Frame(std::initializer_list<PXEvent> events = {}, float frameMs = 16.0f)
     {
-        queue.Push(EventTick, tenthsMs);
         for (const PXEvent& e : events) {
             queue.Push(e);
         }
-        game.RunFrame(queue);
+        game.RunFrame(queue, frameMs);
     }
     std::string SceneName() const
     {
@@ -85,7 +84,9 @@ TEST_F(GameTest, InputReachesTheSceneAsTheWindowSentIt)
                                         "mainmenu:key:-23", "mainmenu:keyup:259"}));
     EXPECT_EQ(g_leftButtonDown, 0);
     EXPECT_EQ(g_rightButtonDown, 0);
-    EXPECT_FLOAT_EQ(game.GetFrameTime(), 16.0f);
+    // The frame's length reaches what the frame steps.
+    ASSERT_FALSE(sound.updates.empty());
+    EXPECT_FLOAT_EQ(sound.updates.back(), 16.0f);
 
     Frame({{EventRightDown, 0}});
     EXPECT_EQ(g_rightButtonDown, 1);
@@ -112,7 +113,7 @@ TEST_F(GameTest, F7TogglesFullScreenAndStillReachesTheScene)
 TEST_F(GameTest, AModeSwitchExcusesOnlyItsOwnFocusLoss)
 {
     struct Step {
-        int32_t tenthsMs;
+        float frameMs;
         std::vector<PXEvent> events;
     };
     const PXEvent f7{EventKeyDown, KeyF7};
@@ -124,28 +125,27 @@ TEST_F(GameTest, AModeSwitchExcusesOnlyItsOwnFocusLoss)
         bool inactive;
     };
     const Case cases[] = {
-        {"the switch's focus loss in its own frame", {{160, {f7, away}}}, false},
-        {"the switch's focus loss a frame later", {{160, {f7}}, {160, {away}}}, false},
-        {"a slow frame after the switch still brings its events", {{160, {f7}}, {5000, {away}}}, false},
-        {"F7, F7, then the player leaves", {{160, {f7}}, {160, {f7}}, {5000, {}}, {160, {away}}}, true},
+        {"the switch's focus loss in its own frame", {{16.0f, {f7, away}}}, false},
+        {"the switch's focus loss a frame later", {{16.0f, {f7}}, {16.0f, {away}}}, false},
+        {"a slow frame after the switch still brings its events", {{16.0f, {f7}}, {500.0f, {away}}}, false},
+        {"F7, F7, then the player leaves", {{16.0f, {f7}}, {16.0f, {f7}}, {500.0f, {}}, {16.0f, {away}}}, true},
         {"the switch's focus came back, then the player leaves",
-         {{160, {f7}}, {160, {away, back}}, {5000, {}}, {160, {away}}},
+         {{16.0f, {f7}}, {16.0f, {away, back}}, {500.0f, {}}, {16.0f, {away}}},
          true},
     };
     Start();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (const Step& step : c.steps) {
-            queue.Push(EventTick, step.tenthsMs);
             for (const PXEvent& e : step.events) {
                 queue.Push(e);
             }
-            game.RunFrame(queue);
+            game.RunFrame(queue, step.frameMs);
         }
         EXPECT_EQ(game.IsInactive(), c.inactive);
         // Back in front, with any excuse long over.
-        Frame({back}, 10000);
-        Frame({}, 10000);
+        Frame({back}, 1000.0f);
+        Frame({}, 1000.0f);
         ASSERT_FALSE(game.IsInactive());
     }
 }
@@ -285,7 +285,7 @@ TEST_F(GameTest, TransitionHoldsTwoFramesRollsForOneSecondThenDrawsTheScene)
     EXPECT_EQ(screen.GetPixel(0, 0), Red);  // the band at the top edge shows the new picture
     EXPECT_GT(sound.stops, 0);              // no music during a transition
 
-    Frame({}, 5000);  // 500 ms: the edge is at row 240
+    Frame({}, 500.0f);  // 500 ms: the edge is at row 240
     EXPECT_EQ(screen.GetPixel(10, 100), Red);
     EXPECT_EQ(screen.GetPixel(10, 238), Red);
     EXPECT_EQ(screen.GetPixel(10, 239), 0);  // the dark seam ahead of the band
@@ -293,10 +293,10 @@ TEST_F(GameTest, TransitionHoldsTwoFramesRollsForOneSecondThenDrawsTheScene)
     EXPECT_EQ(screen.GetPixel(10, 300), Blue);
 
     EventLog().clear();
-    Frame({}, 4999);  // 999.9 ms: still rolling
+    Frame({}, 499.9f);  // 999.9 ms: still rolling
     EXPECT_TRUE(game.IsTransitionActive());
     EXPECT_TRUE(Logged("scene-").empty());
-    Frame({}, 1);  // 1000 ms: over, and this frame is a normal one
+    Frame({}, 0.1f);  // 1000 ms: over, and this frame is a normal one
     EXPECT_FALSE(game.IsTransitionActive());
     EXPECT_EQ(Logged("scene-"), (std::vector<std::string>{"scene-update:other", "scene-draw:other"}));
     EXPECT_EQ(screen.GetPixel(10, 479), Red);
@@ -459,8 +459,7 @@ TEST_F(GameTest, MusicStartsOnlyInTheGameSceneAndAdvancesBeforeTheFirstStart)
             local.Initialise();
             EXPECT_EQ(local.GetPlaylistCount(), c.files.size());
             for (int i = 0; i < 2; ++i) {
-                queue.Push(EventTick, 160);
-                local.RunFrame(queue);
+                local.RunFrame(queue, 16.0f);
             }
             EXPECT_EQ(music.played, c.played);
             EXPECT_EQ(music.updates.size(), 2u);

@@ -51,8 +51,7 @@ protected:
     void Frame() { Frame(game); }
     void Frame(SFGame& which)
     {
-        queue.Push(EventTick, 160);
-        which.RunFrame(queue);
+        which.RunFrame(queue, 16.0f);
     }
     void StoreInt(const char* name, int32_t value)
     {

@@ -669,10 +669,10 @@ TEST_F(SceneTest, CursorWaitsForThePointerToMoveInTheWindow)
     TestGame game;
     PXEventQueue queue;
     queue.Push(EventKeyDown, 'x');
-    game.RunFrame(queue);
+    game.RunFrame(queue, 0.0f);
     EXPECT_EQ(g_mouseSeen, 0);
     queue.Push(EventMouseMove, PackMousePosition(0, 0));
-    game.RunFrame(queue);
+    game.RunFrame(queue, 0.0f);
     EXPECT_EQ(g_mouseSeen, 1);
     scene->Update(16.0f);
     EventLog().clear();

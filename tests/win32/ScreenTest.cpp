@@ -27,7 +27,7 @@ namespace {
 class QuietGame : public PXGame {
 public:
     int Initialise() override { return 1; }
-    void RunFrame(PXEventQueue&) override {}
+    void RunFrame(PXEventQueue&, float) override {}
     void ChangeScene(const std::string&, const std::string&, int) override {}
 };
 
