@@ -211,10 +211,9 @@ public:
     // One frame with these events.
     void Frame(const std::vector<PXEvent>& events = {})
     {
-        m_queue.Push(EventTick, static_cast<int32_t>(FrameMs * 10));
         for (const PXEvent& e : events)
             m_queue.Push(e);
-        m_game.RunFrame(m_queue);
+        m_game.RunFrame(m_queue, FrameMs);
         MixFrame(*m_device, m_samples);
         ++m_frames;
     }
