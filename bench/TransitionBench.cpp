@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/SFGame.h"
+#include "game/SFTransition.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ void BM_TransitionFrame(benchmark::State& state)
     const int32_t style = static_cast<int32_t>(state.range(0));
     float progress = 0.0f;
     for (auto _ : state) {
-        SFGame::ComposeTransition(Frame(oldPixels), Frame(newPixels), Frame(dest), style, progress, 50);
+        SFTransition::Compose(Frame(oldPixels), Frame(newPixels), Frame(dest), style, progress, 50);
         progress = progress >= 0.99f ? 0.0f : progress + 0.01f;
         benchmark::DoNotOptimize(dest.data());
     }

@@ -44,7 +44,6 @@ constexpr const char* IconFileName = "Shardfall/Images/Icon.bmp";
 constexpr const char* FirstSceneClass = "SFMainMenuScene";
 constexpr const char* FirstSceneType = "mainmenu";
 constexpr uint32_t SongId = 1;
-constexpr double Pi = 3.14159265358979323846;
 constexpr int32_t KeyToggleFullScreen = KeyF7;
 
 }  // namespace
@@ -97,7 +96,7 @@ void SFGame::RunFrame(PXEventQueue& queue, float frameMs)
     if (m_sceneChangePending) {
         PerformSceneChange();
     }
-    const bool transitionDrawn = m_transitionActive && TransitionFrame(frameMs);
+    const bool transitionDrawn = m_transition.IsActive() && m_transition.Frame(*g_screen, frameMs);
     if (m_scene != nullptr && !transitionDrawn) {
         m_scene->Update(frameMs);
         if (!m_inactive && !m_sceneChangePending) {
@@ -122,13 +121,13 @@ void SFGame::HandleEvent(const PXEvent& event)
         break;
     case EventLeftDown:
         g_leftButtonDown = 1;
-        if (!m_transitionActive && m_scene != nullptr) {
+        if (!m_transition.IsActive() && m_scene != nullptr) {
             m_scene->OnMouseDown(&mouse, 1);
         }
         break;
     case EventLeftUp:
         g_leftButtonDown = 0;
-        if (!m_transitionActive && m_scene != nullptr) {
+        if (!m_transition.IsActive() && m_scene != nullptr) {
             m_scene->OnMouseUp(&mouse, 1);
         }
         break;
@@ -138,7 +137,7 @@ void SFGame::HandleEvent(const PXEvent& event)
         break;
     case EventRightUp:
         g_rightButtonDown = 0;
-        if (!m_transitionActive && m_scene != nullptr) {
+        if (!m_transition.IsActive() && m_scene != nullptr) {
             m_scene->OnMouseUp(&mouse, 2);
         }
         break;
@@ -274,45 +273,14 @@ void SFGame::MusicStep()
     if (g_soundManager == nullptr) {
         return;
     }
-    if (m_transitionActive || m_inactive) {
-        g_soundManager->StopMusic();
-        return;
-    }
-    if (!g_soundManager->IsMusicPlaying() && !m_playlist.empty() && m_scene != nullptr &&
-        m_scene->GetType() != nullptr && m_scene->GetType()->IsA(PXKind::GameScene)) {
-        // Advanced before the first start too, as the playlist has always done.
-        m_playlistIndex = (m_playlistIndex + 1) % static_cast<uint32_t>(m_playlist.size());
-        g_soundManager->PlayMusic(m_playlist[m_playlistIndex]);
-    }
-}
-
-bool SFGame::TakeSnapshot(Snapshot& out)
-{
-    PXSurfaceDesc desc;
-    if (g_screen == nullptr || !g_screen->LockScreen(&desc)) {
-        return false;
-    }
-    const size_t size = static_cast<size_t>(desc.height) * desc.pitch;
-    out.pixels.assign(desc.pixels, desc.pixels + size);
-    out.desc = desc;
-    out.desc.pixels = out.pixels.data();
-    g_screen->UnlockScreen();
-    return true;
-}
-
-void SFGame::EndTransition()
-{
-    m_oldFrame = Snapshot();
-    m_newFrame = Snapshot();
-    m_transitionActive = false;
+    const bool inPlayScene =
+        m_scene != nullptr && m_scene->GetType() != nullptr && m_scene->GetType()->IsA(PXKind::GameScene);
+    m_playlist.Step(*g_soundManager, m_transition.IsActive() || m_inactive, inPlayScene);
 }
 
 void SFGame::PerformSceneChange()
 {
-    if (m_transitionActive) {
-        EndTransition();
-    }
-    if (!TakeSnapshot(m_oldFrame)) {
+    if (!m_transition.CaptureOld(*g_screen)) {
         // Without the old picture there is nothing to roll from: the request is dropped.
         m_sceneChangePending = false;
         return;
@@ -337,112 +305,8 @@ void SFGame::PerformSceneChange()
         m_scene->Update(0.0f);
         m_scene->Draw();
     }
-    if (TakeSnapshot(m_newFrame)) {
-        m_transitionActive = true;
-        m_bandSize = TransitionBand;
-        m_transitionLength = TransitionLengthMs;
-        m_transitionElapsed = 0.0f;
-        m_holdFrames = TransitionHoldFrames;
-    } else {
-        m_oldFrame = Snapshot();
-    }
+    m_transition.Start(*g_screen, m_transitionStyle);
     m_sceneChangePending = false;
-}
-
-bool SFGame::TransitionFrame(float frameMs)
-{
-    g_screen->Clear();
-    if (m_holdFrames > 0) {
-        --m_holdFrames;
-    } else {
-        m_transitionElapsed += frameMs;
-    }
-    if (m_transitionElapsed >= m_transitionLength) {
-        EndTransition();
-        return false;
-    }
-    PXSurfaceDesc dest;
-    if (!g_screen->LockScreen(&dest)) {
-        return false;
-    }
-    ComposeTransition(m_oldFrame.desc, m_newFrame.desc, dest, m_transitionStyle,
-                      m_transitionElapsed / m_transitionLength, m_bandSize);
-    g_screen->UnlockScreen();
-    return true;
-}
-
-int32_t SFGame::BandOffset(int32_t i, int32_t band)
-{
-    if (band <= 0) {
-        return 0;
-    }
-    const double a = std::acos(1.0 - 2.0 * static_cast<double>(i) / static_cast<double>(band));
-    return 2 * band - static_cast<int32_t>(a / Pi * static_cast<double>(band));
-}
-
-void SFGame::ComposeTransition(const PXSurfaceDesc& oldFrame, const PXSurfaceDesc& newFrame,
-                               const PXSurfaceDesc& dest, int32_t style, float progress, int32_t band)
-{
-    // All three must be 16-bit pictures of one size; anything else is left alone.
-    if (dest.pixels == nullptr || oldFrame.pixels == nullptr || newFrame.pixels == nullptr ||
-        dest.bytesPerPixel != 2 || oldFrame.width != dest.width || newFrame.width != dest.width ||
-        oldFrame.height != dest.height || newFrame.height != dest.height) {
-        return;
-    }
-    const int32_t W = static_cast<int32_t>(dest.width);
-    const int32_t H = static_cast<int32_t>(dest.height);
-    const float p = std::clamp(progress, 0.0f, 1.0f);
-    auto rowOf = [](const PXSurfaceDesc& s, int32_t y) {
-        return s.pixels + static_cast<size_t>(y) * s.pitch;
-    };
-    auto copyRow = [&](int32_t to, const PXSurfaceDesc& from, int32_t src) {
-        std::memcpy(rowOf(dest, to), rowOf(from, src), static_cast<size_t>(W) * 2);
-    };
-    auto copyColumn = [&](int32_t to, const PXSurfaceDesc& from, int32_t src) {
-        for (int32_t y = 0; y < H; ++y) {
-            std::memcpy(rowOf(dest, y) + static_cast<size_t>(to) * 2,
-                        rowOf(from, y) + static_cast<size_t>(src) * 2, 2);
-        }
-    };
-    auto copyColumns = [&](int32_t from, int32_t to, const PXSurfaceDesc& src) {
-        if (to <= from) {
-            return;
-        }
-        for (int32_t y = 0; y < H; ++y) {
-            std::memcpy(rowOf(dest, y) + static_cast<size_t>(from) * 2,
-                        rowOf(src, y) + static_cast<size_t>(from) * 2, static_cast<size_t>(to - from) * 2);
-        }
-    };
-
-    if (style == 0 || style == 1) {
-        const int32_t e = style == 0 ? static_cast<int32_t>(p * static_cast<float>(H))
-                                     : H - static_cast<int32_t>(p * static_cast<float>(H));
-        const PXSurfaceDesc& before = style == 0 ? newFrame : oldFrame;
-        const PXSurfaceDesc& after = style == 0 ? oldFrame : newFrame;
-        // Row e - 1 is left as it is: a dark seam ahead of the band.
-        for (int32_t y = 0; y <= e - 2 && y < H; ++y) {
-            copyRow(y, before, y);
-        }
-        const int32_t bandEnd = std::min(e + band, H);
-        for (int32_t y = std::max(e, 0); y < bandEnd; ++y) {
-            copyRow(y, newFrame, std::min(H - 1, e + BandOffset(y - e, band)));
-        }
-        for (int32_t y = std::max(bandEnd, 0); y < H; ++y) {
-            copyRow(y, after, y);
-        }
-        return;
-    }
-    const int32_t e = style == 2 ? W - static_cast<int32_t>(p * static_cast<float>(W))
-                                 : static_cast<int32_t>(p * static_cast<float>(W));
-    const PXSurfaceDesc& before = style == 2 ? oldFrame : newFrame;
-    const PXSurfaceDesc& bandSource = style == 2 ? newFrame : oldFrame;
-    const PXSurfaceDesc& after = style == 2 ? newFrame : oldFrame;
-    copyColumns(0, std::min(e, W), before);
-    const int32_t bandEnd = std::min(e + band, W);
-    for (int32_t x = std::max(e, 0); x < bandEnd; ++x) {
-        copyColumn(x, bandSource, std::min(W - 1, e + BandOffset(x - e, band)));
-    }
-    copyColumns(std::max(bandEnd, 0), W, after);
 }
 
 // The game's stored settings, read in this order at start and written in it. A key that is
@@ -801,24 +665,6 @@ private:
 
 }  // namespace
 
-void SFGame::BuildPlaylist()
-{
-    m_playlist.clear();
-    m_playlistIndex = 0;
-    if (g_fileSystem == nullptr || g_soundManager == nullptr) {
-        return;
-    }
-    std::vector<std::string> names;
-    for (const char* pattern : {"*.mod", "*.s3m", "*.xm"}) {
-        g_fileSystem->ListFiles(pattern, "", true, names);
-    }
-    for (const std::string& name : names) {
-        uint32_t id = 0;
-        g_soundManager->LoadMusic(name, id);
-        m_playlist.push_back(id);
-    }
-}
-
 int SFGame::Initialise()
 {
     m_startError.clear();
@@ -882,7 +728,10 @@ int SFGame::Initialise()
     if (g_screen != nullptr) {
         g_screen->SetCursorVisible(false);
     }
-    BuildPlaylist();
+    m_playlist = SFPlaylist();
+    if (g_fileSystem != nullptr && g_soundManager != nullptr) {
+        m_playlist.Build(*g_fileSystem, *g_soundManager);
+    }
     return 1;
 }
 
@@ -893,9 +742,7 @@ void SFGame::Shutdown()
     if (g_screen != nullptr) {
         g_screen->SetCursorVisible(true);
     }
-    if (m_transitionActive) {
-        EndTransition();
-    }
+    m_transition.End();
     if (m_scene != nullptr) {
         m_scene->GetType()->Unload();
         m_scene.reset();
@@ -910,9 +757,7 @@ void SFGame::Shutdown()
         m_registry.reset();
     }
     if (g_soundManager != nullptr) {
-        for (uint32_t id : m_playlist) {
-            g_soundManager->UnloadMusic(id);
-        }
+        m_playlist.Unload(*g_soundManager);
     }
-    m_playlist.clear();
+    m_playlist = SFPlaylist();
 }

@@ -12,6 +12,8 @@
 #include "engine/graphics/PXGraphicsTypes.h"
 #include "engine/shell/PXGame.h"
 #include "game/SFOptions.h"
+#include "game/SFPlaylist.h"
+#include "game/SFTransition.h"
 
 class PXDefinitionBlock;
 class PXEntity2DScene;
@@ -19,10 +21,6 @@ class PXEntityRegistry;
 
 class SFGame : public PXGame {
 public:
-    // Transition constants: band rows or columns, length in ms, frames held first.
-    static constexpr int32_t TransitionBand = 50;
-    static constexpr float TransitionLengthMs = 1000.0f;
-    static constexpr int32_t TransitionHoldFrames = 2;
     // How long after a full-screen switch a focus loss still counts as the switch's own.
     static constexpr float ModeSwitchGraceMs = 250.0f;
 
@@ -41,7 +39,7 @@ public:
     void ChangeScene(const std::string& className, const std::string& entityName, int style) override;
     PXEntity2DScene* GetScene() const override { return m_scene.get(); }
 
-    bool IsTransitionActive() const { return m_transitionActive; }
+    bool IsTransitionActive() const { return m_transition.IsActive(); }
     bool IsSceneChangePending() const { return m_sceneChangePending; }
     int32_t GetTransitionStyle() const { return m_transitionStyle; }
     int32_t GetFullScreen() const { return m_fullScreen; }
@@ -58,35 +56,17 @@ public:
     // Applies the options now; the next frame's settings save writes them (and any change
     // of g_inputMap's play bindings).
     void ApplyOptions();
-    uint32_t GetPlaylistCount() const { return static_cast<uint32_t>(m_playlist.size()); }
-
-    // One picture of the band transition into `dest` (the same size as both frames):
-    // `style` 0 rows downward, 1 rows upward, 2 columns leftward, anything else columns
-    // rightward; `progress` in [0, 1). Rows or columns the picture leaves are untouched.
-    static void ComposeTransition(const PXSurfaceDesc& oldFrame, const PXSurfaceDesc& newFrame,
-                                  const PXSurfaceDesc& dest, int32_t style, float progress, int32_t band);
-    // Source offset of band line i: 2 x band at the leading edge down to band at the trailing one.
-    static int32_t BandOffset(int32_t i, int32_t band);
+    uint32_t GetPlaylistCount() const { return m_playlist.Count(); }
 
 protected:
     // Registers every class prototype the game knows, in its fixed order.
     virtual void RegisterPrototypes(PXEntityRegistry& registry);
 
 private:
-    // A private copy of the frame buffer.
-    struct Snapshot {
-        PXSurfaceDesc desc;
-        std::vector<uint8_t> pixels;
-    };
-
     void HandleEvent(const PXEvent& event);
     void ClampMouse();
     void MusicStep();
     void PerformSceneChange();
-    // True when it drew a transition picture (the scene is then neither updated nor drawn).
-    bool TransitionFrame(float frameMs);
-    bool TakeSnapshot(Snapshot& out);
-    void EndTransition();
     // One stored setting: its key, its type, and where its value and the value last read
     // or written live (text or number; the scale mode lives in the screen). Its default is
     // the value's initial value (a member initialiser, the screen's mode).
@@ -138,17 +118,10 @@ private:
     // The icon picture from the file system (logged when there is none).
     bool ReadWindowIcon(PXBitmapDesc& icon) const;
     int FailStart(const std::string& why);
-    void BuildPlaylist();
 
     std::unique_ptr<PXEntity2DScene> m_scene;
-    bool m_transitionActive = false;
-    Snapshot m_oldFrame;
-    Snapshot m_newFrame;
-    float m_transitionLength = 0.0f;
-    float m_transitionElapsed = 0.0f;
-    int32_t m_bandSize = 0;
+    SFTransition m_transition;
     int32_t m_transitionStyle = 0;
-    int32_t m_holdFrames = 0;
     std::string m_pendingClass;
     std::string m_pendingName;
     bool m_sceneChangePending = false;
@@ -173,7 +146,6 @@ private:
     // Frames run so far, and whether the song has been loaded (after the first frame).
     uint64_t m_framesRun = 0;
     bool m_songAdded = false;
-    std::vector<uint32_t> m_playlist;
-    uint32_t m_playlistIndex = 0;
+    SFPlaylist m_playlist;
     std::unique_ptr<PXEntityRegistry> m_registry;
 };

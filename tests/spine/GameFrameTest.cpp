@@ -329,7 +329,7 @@ public:
     }
     void Compose(int32_t style, float progress)
     {
-        SFGame::ComposeTransition(Desc(oldPixels), Desc(newPixels), Desc(destPixels), style, progress, 50);
+        SFTransition::Compose(Desc(oldPixels), Desc(newPixels), Desc(destPixels), style, progress, 50);
     }
     uint16_t At(uint32_t x, uint32_t y) const { return destPixels[y * W + x]; }
 
@@ -352,9 +352,9 @@ constexpr uint16_t New(int line)
 
 TEST(Transition, BandOffsetRunsFromTwiceTheBandToTheBand)
 {
-    EXPECT_EQ(SFGame::BandOffset(0, 50), 100);
-    EXPECT_EQ(SFGame::BandOffset(25, 50), 75);
-    EXPECT_EQ(SFGame::BandOffset(49, 50), 55);
+    EXPECT_EQ(SFTransition::BandOffset(0, 50), 100);
+    EXPECT_EQ(SFTransition::BandOffset(25, 50), 75);
+    EXPECT_EQ(SFTransition::BandOffset(49, 50), 55);
 }
 
 TEST(Transition, EachStyleTakesItsLinesFromTheRightFrame)
@@ -421,7 +421,7 @@ TEST(Transition, MismatchedFramesAreLeftAlone)
     Frames frames(true);
     PXSurfaceDesc small = Frames::Desc(frames.oldPixels);
     small.height = 100;
-    SFGame::ComposeTransition(small, Frames::Desc(frames.newPixels), Frames::Desc(frames.destPixels), 0, 0.5f,
+    SFTransition::Compose(small, Frames::Desc(frames.newPixels), Frames::Desc(frames.destPixels), 0, 0.5f,
                               50);
     EXPECT_EQ(frames.At(0, 0), Frames::Untouched);
 }
