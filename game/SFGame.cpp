@@ -6,21 +6,17 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
-#include <system_error>
-#include <thread>
 
 #include "engine/base/PXGlobals.h"
 #include "engine/base/PXLog.h"
 #include "engine/base/PXRandom.h"
 #include "engine/entity/PXDefinitionBlock.h"
 #include "engine/entity/PXEntityRegistry.h"
-#include "engine/files/PXArchiveManager.h"
 #include "engine/files/PXFile.h"
 #include "engine/files/PXFileSystem.h"
 #include "engine/graphics/PXBitmap.h"
 #include "engine/graphics/PXScreen2D.h"
 #include "engine/gui/PXDialogClasses.h"
-#include "engine/gui/PXEntity2DGUISprite.h"
 #include "engine/gui/PXEntity2DScene.h"
 #include "engine/gui/PXGuiClasses.h"
 #include "engine/resources/PXResourceCache.h"
@@ -32,6 +28,7 @@
 #include "game/SFEntityMainGameSceneType.h"
 #include "game/SFEntityMainMenuScene.h"
 #include "game/SFEntityOptionsMenuScene.h"
+#include "game/SFGameDataLoader.h"
 #include "game/SFHighScore.h"
 
 namespace {
@@ -39,10 +36,6 @@ namespace {
 constexpr const char* GameTitle = "Shardfall";
 constexpr const char* ConfigFileName = "config.cfg";
 constexpr const char* SongFileName = "shardfall/sounds/SFSong.wav";
-constexpr const char* IconFileName = "Shardfall/Images/Icon.bmp";
-// The scene the game opens on.
-constexpr const char* FirstSceneClass = "SFMainMenuScene";
-constexpr const char* FirstSceneType = "mainmenu";
 constexpr uint32_t SongId = 1;
 constexpr int32_t KeyToggleFullScreen = KeyF7;
 
@@ -514,86 +507,6 @@ void SFGame::ApplyScalingConfig(const PXDefinitionBlock& block)
     }
 }
 
-bool SFGame::MountArchives()
-{
-    if (g_fileSystem == nullptr) {
-        return true;
-    }
-    std::vector<std::string> names;
-    g_fileSystem->ListFiles("*.pxa", "", false, names);
-    std::string damaged;
-    for (const std::string& name : names) {
-        auto archive = std::make_unique<PXArchiveManager>(g_fileSystem, name);
-        if (!archive->IsIntact()) {
-            LogF("Archive %s is damaged, cut short or not an archive", name.c_str());
-            damaged += (damaged.empty() ? "" : ", ") + name;
-        }
-        g_fileSystem->AddManager(std::move(archive), "");
-    }
-    if (!damaged.empty()) {
-        FailStart("The game data is damaged: " + damaged +
-                  " could not be read whole (cut short or not a game archive). Reinstall the game.");
-        return false;
-    }
-    return true;
-}
-
-bool SFGame::ReadWindowIcon(PXBitmapDesc& icon) const
-{
-    // Read through the file system, so the packed game has its icon too.
-    PXFile* file = g_fileSystem != nullptr ? g_fileSystem->Open(IconFileName, FileModeRead | FileModeBinary)
-                                           : nullptr;
-    const bool read = file != nullptr && ReadBitmapFile(icon, file, 0) == 1;
-    if (file != nullptr) {
-        g_fileSystem->Close(file);
-    }
-    if (!read || icon.bitsPerPixel != 32) {
-        LogF("Unable to open image: %s", IconFileName);
-        return false;
-    }
-    return true;
-}
-
-bool SFGame::LoadGameData(PXBitmapDesc& icon)
-{
-    if (!MountArchives()) {
-        return false;
-    }
-    if (g_screen != nullptr) {
-        ReadWindowIcon(icon);
-    }
-    m_registry = std::make_unique<PXEntityRegistry>();
-    g_entityRegistry = m_registry.get();
-    RegisterPrototypes(*m_registry);
-    m_registry->LoadDefinitionFiles();
-    ReadFirstPicturesAhead();
-    if (g_settings != nullptr) {
-        LoadHighScores();
-    }
-    return true;
-}
-
-void SFGame::ReadFirstPicturesAhead() const
-{
-    auto* scene = dynamic_cast<PXEntity2DSceneType*>(m_registry->FindType(FirstSceneClass, FirstSceneType));
-    if (scene == nullptr || g_resources == nullptr || g_screen == nullptr) {
-        return;
-    }
-    std::vector<const PXEntityRef*> refs;
-    for (const PXSceneElement& element : scene->GetElements()) {
-        refs.push_back(&element.ref);
-    }
-    if (const PXSceneElement* cursor = scene->GetCursor()) {
-        refs.push_back(&cursor->ref);
-    }
-    for (const PXEntityRef* ref : refs) {
-        auto* sprite = dynamic_cast<PXEntity2DGUISpriteType*>(m_registry->FindType(ref->className, ref->typeName));
-        if (sprite != nullptr && !sprite->GetImageName().empty()) {
-            g_resources->ReadImageAhead(sprite->GetImageName(), sprite->GetImageLoadFlags());
-        }
-    }
-}
-
 int SFGame::Start()
 {
     if (!Initialise()) {
@@ -638,32 +551,28 @@ PXToolTipHost* CurrentSceneAsToolTipHost()
     return g_game != nullptr ? g_game->GetScene() : nullptr;
 }
 
-// Runs a job on a second thread, or at once where no thread can be started; the job has
-// finished when the object is gone.
-class ConcurrentJob {
-public:
-    explicit ConcurrentJob(const std::function<void()>& job)
-    {
-        try {
-            m_thread = std::thread(job);
-        } catch (const std::system_error&) {
-            job();
-        }
-    }
-    ~ConcurrentJob()
-    {
-        if (m_thread.joinable()) {
-            m_thread.join();
-        }
-    }
-    ConcurrentJob(const ConcurrentJob&) = delete;
-    ConcurrentJob& operator=(const ConcurrentJob&) = delete;
-
-private:
-    std::thread m_thread;
-};
-
 }  // namespace
+
+bool SFGame::OpenWindowAndSound()
+{
+    if (g_screen != nullptr) {
+        PXScreenDesc desc;
+        desc.width = 640;
+        desc.height = 480;
+        desc.pixelFormat.bitsPerPixel = 16;
+        desc.fullScreen = m_fullScreen != 0;
+        if (g_screen->Create(&desc, GameTitle) == 0) {
+            return false;
+        }
+    }
+    if (g_soundManager != nullptr) {
+        g_soundManager->Init(8);
+        g_soundManager->SetSoundEnabled(true);
+        g_soundManager->SetVolume(1.0f);
+        g_soundManager->SetSwappedStereo(false);
+    }
+    return true;
+}
 
 int SFGame::Initialise()
 {
@@ -677,29 +586,14 @@ int SFGame::Initialise()
     const bool configured = ReadConfig(config);
 
     // Opening the window is mostly waiting for the display server and the window manager,
-    // so the data is read meanwhile on a second thread. Until it is joined, this thread
-    // touches only the screen and the sound, the loader only the file system, the registry,
-    // the icon picture, the pictures read ahead and the high scores (the screen's fields
-    // are read by none).
-    PXBitmapDesc icon;
-    bool dataIntact = true;
+    // so the data is read meanwhile on a second thread; this one touches only the screen and
+    // the sound until the loader is done (the screen's fields are read by neither).
+    SFGameDataLoader data([this](PXEntityRegistry& registry) { RegisterPrototypes(registry); });
     bool windowOpen = true;
-    {
-        ConcurrentJob loading([this, &icon, &dataIntact] { dataIntact = LoadGameData(icon); });
-        if (g_screen != nullptr) {
-            PXScreenDesc desc;
-            desc.width = 640;
-            desc.height = 480;
-            desc.pixelFormat.bitsPerPixel = 16;
-            desc.fullScreen = m_fullScreen != 0;
-            windowOpen = g_screen->Create(&desc, GameTitle) != 0;
-        }
-        if (windowOpen && g_soundManager != nullptr) {
-            g_soundManager->Init(8);
-            g_soundManager->SetSoundEnabled(true);
-            g_soundManager->SetVolume(1.0f);
-            g_soundManager->SetSwappedStereo(false);
-        }
+    data.LoadAlongside([this, &windowOpen] { windowOpen = OpenWindowAndSound(); });
+    m_registry = data.TakeRegistry();
+    if (!data.IsIntact()) {
+        m_startError = data.Error();
     }
     if (!windowOpen) {
         // Without a window the player would see nothing and the process would run on.
@@ -709,15 +603,16 @@ int SFGame::Initialise()
         ApplyConfig(config);
     }
     ReadOptions();
-    if (!dataIntact) {
+    if (!data.IsIntact()) {
         return 0;
     }
-    if (g_screen != nullptr && icon.bitsPerPixel == 32) {
-        g_screen->SetIcon(icon);
+    if (g_screen != nullptr && data.Icon().bitsPerPixel == 32) {
+        g_screen->SetIcon(data.Icon());
     }
     g_toolTipHostFinder = CurrentSceneAsToolTipHost;
 
-    std::unique_ptr<PXEntityBase> first = m_registry->CreateEntity(FirstSceneClass, FirstSceneType, PXKind::Scene);
+    std::unique_ptr<PXEntityBase> first = m_registry->CreateEntity(
+        SFGameDataLoader::FirstSceneClass, SFGameDataLoader::FirstSceneType, PXKind::Scene);
     if (auto* scene = dynamic_cast<PXEntity2DScene*>(first.get())) {
         first.release();
         m_scene.reset(scene);

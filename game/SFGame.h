@@ -105,18 +105,8 @@ private:
     bool OptionsPending() const;
     // "Scaling" of config.cfg, when given, chooses how the screen scales the frame.
     void ApplyScalingConfig(const PXDefinitionBlock& block);
-    // What the loading thread does while the window opens: mounts the archives, reads the
-    // window icon, defines every type, reads the first scene's pictures and the high scores
-    // (see Initialise). False (with the start error set)
-    // when an archive is damaged; nothing is defined then.
-    bool LoadGameData(PXBitmapDesc& icon);
-    // Decodes the pictures of the first scene's own sprites and its cursor, so that making
-    // the scene only converts them.
-    void ReadFirstPicturesAhead() const;
-    // False (with the start error set) when an archive is not one or is damaged.
-    bool MountArchives();
-    // The icon picture from the file system (logged when there is none).
-    bool ReadWindowIcon(PXBitmapDesc& icon) const;
+    // Opens the window and starts the sound; false when there is no window.
+    bool OpenWindowAndSound();
     int FailStart(const std::string& why);
 
     std::unique_ptr<PXEntity2DScene> m_scene;
