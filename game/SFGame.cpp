@@ -105,6 +105,39 @@ void SFGame::RunFrame(PXEventQueue& queue, float frameMs)
 
 void SFGame::HandleEvent(const PXEvent& event)
 {
+    switch (event.type) {
+    case EventMouseMove:
+    case EventLeftDown:
+    case EventLeftUp:
+    case EventRightDown:
+    case EventRightUp:
+        HandlePointerEvent(event);
+        break;
+    case EventKeyDown:
+    case EventKeyRepeat:
+    case EventKeyUp:
+    case EventStall:
+        HandleKeyEvent(event);
+        break;
+    case EventPadDown:
+    case EventPadUp:
+    case EventPadRemoved:
+        HandlePadEvent(event);
+        break;
+    case EventDeactivate:
+        Deactivate();
+        break;
+    case EventActivate:
+        Activate();
+        break;
+    default:
+        // Middle button and unknown events are not used.
+        break;
+    }
+}
+
+void SFGame::HandlePointerEvent(const PXEvent& event)
+{
     PXPoint mouse{g_mouseX, g_mouseY};
     switch (event.type) {
     case EventMouseMove:
@@ -134,6 +167,14 @@ void SFGame::HandleEvent(const PXEvent& event)
             m_scene->OnMouseUp(&mouse, 2);
         }
         break;
+    default:
+        break;
+    }
+}
+
+void SFGame::HandleKeyEvent(const PXEvent& event)
+{
+    switch (event.type) {
     case EventKeyDown:
         if (event.value == KeyToggleFullScreen) {
             ToggleFullScreen();
@@ -159,54 +200,56 @@ void SFGame::HandleEvent(const PXEvent& event)
             m_scene->OnStall();
         }
         break;
-    case EventPadDown:
-        if (m_scene != nullptr) {
-            m_scene->OnPadDown(event.value);
-        }
-        break;
-    case EventPadUp:
-        if (m_scene != nullptr) {
-            m_scene->OnPadUp(event.value);
-        }
-        break;
-    case EventPadRemoved:
-        if (m_scene != nullptr) {
-            m_scene->OnPadRemoved(event.value != 0);
-        }
-        break;
-    case EventDeactivate:
-        // Releases made while another window has the focus never arrive, so nothing may
-        // stay held; this holds also for the focus loss a mode switch causes.
-        g_leftButtonDown = 0;
-        g_rightButtonDown = 0;
-        if (m_scene != nullptr) {
-            m_scene->OnDeactivate();
-        }
-        if (!m_inactive && !g_modeSwitching) {
-            m_inactive = true;
-            if (g_screen != nullptr) {
-                g_screen->SetCursorVisible(true);
-                g_screen->Minimize(true);
-            }
-        }
-        break;
-    case EventActivate:
-        if (m_inactive) {
-            m_inactive = false;
-            g_modeSwitching = 0;
-            m_modeSwitchFrames = 0;
-            m_modeSwitchMs = 0.0f;
-            if (g_screen != nullptr) {
-                g_screen->SetCursorVisible(false);
-                g_screen->Minimize(false);
-                g_screen->ClearDirtyList();
-                g_screen->InvalidateRect({0, 640, 0, 480}, true);
-            }
-        }
-        break;
     default:
-        // Middle button and unknown events are not used.
         break;
+    }
+}
+
+void SFGame::HandlePadEvent(const PXEvent& event)
+{
+    if (m_scene == nullptr) {
+        return;
+    }
+    if (event.type == EventPadDown) {
+        m_scene->OnPadDown(event.value);
+    } else if (event.type == EventPadUp) {
+        m_scene->OnPadUp(event.value);
+    } else if (event.type == EventPadRemoved) {
+        m_scene->OnPadRemoved(event.value != 0);
+    }
+}
+
+void SFGame::Deactivate()
+{
+    // Releases made while another window has the focus never arrive, so nothing may
+    // stay held; this holds also for the focus loss a mode switch causes.
+    g_leftButtonDown = 0;
+    g_rightButtonDown = 0;
+    if (m_scene != nullptr) {
+        m_scene->OnDeactivate();
+    }
+    if (!m_inactive && !g_modeSwitching) {
+        m_inactive = true;
+        if (g_screen != nullptr) {
+            g_screen->SetCursorVisible(true);
+            g_screen->Minimize(true);
+        }
+    }
+}
+
+void SFGame::Activate()
+{
+    if (m_inactive) {
+        m_inactive = false;
+        g_modeSwitching = 0;
+        m_modeSwitchFrames = 0;
+        m_modeSwitchMs = 0.0f;
+        if (g_screen != nullptr) {
+            g_screen->SetCursorVisible(false);
+            g_screen->Minimize(false);
+            g_screen->ClearDirtyList();
+            g_screen->InvalidateRect({0, 640, 0, 480}, true);
+        }
     }
 }
 

@@ -64,6 +64,14 @@ protected:
 
 private:
     void HandleEvent(const PXEvent& event);
+    // The pointer's moves and buttons (the scene hears none while a transition rolls).
+    void HandlePointerEvent(const PXEvent& event);
+    // Keys (F7 switches the screen as well) and a stall of the frames.
+    void HandleKeyEvent(const PXEvent& event);
+    void HandlePadEvent(const PXEvent& event);
+    // The window lost or got back the focus.
+    void Deactivate();
+    void Activate();
     void ClampMouse();
     void MusicStep();
     void PerformSceneChange();
