@@ -38,12 +38,12 @@ public:
         m_state->position = bytes;
         Record("position", " " + std::to_string(bytes));
     }
-    void SetVolume(int32_t volume) override
+    void SetGain(double gain) override
     {
-        m_state->volume = volume;
-        Record("volume", " " + std::to_string(volume));
+        m_state->gain = gain;
+        Record("gain", " " + std::to_string(gain));
     }
-    void SetPan(int32_t pan) override
+    void SetPan(double pan) override
     {
         m_state->pan = pan;
         Record("pan", " " + std::to_string(pan));
