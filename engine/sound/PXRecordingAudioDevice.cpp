@@ -41,12 +41,13 @@ public:
     void SetGain(double gain) override
     {
         m_state->gain = gain;
-        Record("gain", " " + std::to_string(gain));
+        // Formatting a double is slow, and long runs keep no call log.
+        Record("gain", m_device.KeepsCalls() ? " " + std::to_string(gain) : std::string());
     }
     void SetPan(double pan) override
     {
         m_state->pan = pan;
-        Record("pan", " " + std::to_string(pan));
+        Record("pan", m_device.KeepsCalls() ? " " + std::to_string(pan) : std::string());
     }
     uint32_t GetFrequency() override { return m_state->frequency; }
     void SetFrequency(uint32_t hz) override

@@ -78,6 +78,7 @@ public:
     const std::vector<std::string>& Calls() const { return m_calls; }
     // Long runs (tools, benchmarks) turn the call log off; calls are still counted.
     void SetCallLog(bool keep) { m_keepCalls = keep; }
+    bool KeepsCalls() const { return m_keepCalls; }
     size_t CallCount() const { return m_callCount; }
     int LiveBuffers() const;
     int LiveVoices() const;
