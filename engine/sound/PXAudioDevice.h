@@ -17,18 +17,22 @@ struct PXWaveFormat {
     uint16_t bitsPerSample = 0;
 };
 
-// Why a buffer could not be filled.
+// Why a buffer could not be filled. Each back end maps its own error codes to these.
 enum class PXAudioResult {
     Ok,
-    BufferLost,
-    PriorityLevelNeeded,
-    InvalidParam,
-    InvalidCall,
-    Unknown,
+    // The buffer's memory was taken back by the system: fill it again.
+    Lost,
+    // The back end does not allow the call at the application's level of access.
+    NotAllowed,
+    // An argument was out of range or does not suit the buffer (its size, its format).
+    BadArgument,
+    // The buffer or the device is in no state to take the call.
+    BadCall,
+    // Any other failure.
+    Failed,
 };
 
-// One channel's playing copy of a buffer. Volume and pan are in hundredths of a decibel:
-// volume -10000 (silent) .. 0 (full); pan -10000 (right silent) .. 10000 (left silent).
+// One channel's playing copy of a buffer.
 class PXAudioVoice {
 public:
     virtual ~PXAudioVoice() = default;
@@ -42,8 +46,15 @@ public:
     // Play position in bytes from the start of the buffer.
     virtual uint32_t GetPosition() = 0;
     virtual void SetPosition(uint32_t bytes) = 0;
-    virtual void SetVolume(int32_t hundredthsOfDb) = 0;
-    virtual void SetPan(int32_t hundredthsOfDb) = 0;
+    // The amplitude factor the samples are played at: 0 is silent, 1 as recorded. Values
+    // outside 0..1 (and NaN, taken as 0) are clamped.
+    virtual void SetGain(double gain) = 0;
+    // Where between the speakers a sound plays, -1 .. 1: at a pan p the side p points to
+    // plays at full gain and the other at 1 - |p|. 0 is centred, -1 leaves only the left
+    // speaker, 1 only the right. Values outside -1..1 are clamped, NaN is 0. A back end
+    // that cannot pan a buffer (a stereo one) may ignore it. A double, since near the ends
+    // the quieter side's small factor needs more than a float's precision around 1.
+    virtual void SetPan(double pan) = 0;
     // Playback rate in samples per second; starts at the buffer's sample rate.
     virtual uint32_t GetFrequency() = 0;
     virtual void SetFrequency(uint32_t hz) = 0;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -27,12 +28,14 @@ float Clamp(float value, float low, float high)
     return value;
 }
 
-// 10000 * log10(g): hundredths of a decibel for an amplitude factor of 0.1..1. The ends
-// are exact, so the floor is the device's silence and not one step above it.
+// The curve's steps: 10000 * log10(g), in hundredths of a decibel, for a factor of
+// 0.1..1. The ends are exact, so the floor is silence and not one step above it.
+constexpr int32_t Floor = -10000;
+
 int32_t HundredthsOfDb(float gain)
 {
     if (gain <= 0.1f)
-        return -10000;
+        return Floor;
     if (gain >= 1.0f)
         return 0;
     return static_cast<int32_t>(10000.0 * std::log10(static_cast<double>(gain)));
@@ -41,13 +44,13 @@ int32_t HundredthsOfDb(float gain)
 const char* LockErrorText(PXAudioResult result)
 {
     switch (result) {
-    case PXAudioResult::BufferLost:
+    case PXAudioResult::Lost:
         return "Buffer Lost\n";
-    case PXAudioResult::PriorityLevelNeeded:
+    case PXAudioResult::NotAllowed:
         return "Priority Level Needed\n";
-    case PXAudioResult::InvalidParam:
+    case PXAudioResult::BadArgument:
         return "Invalid Param\n";
-    case PXAudioResult::InvalidCall:
+    case PXAudioResult::BadCall:
         return "Invalid Call\n";
     default:
         return "Unknown Error\n";
@@ -84,15 +87,14 @@ int32_t PXDeviceSoundManager::VolumeFor(float masterVolume, bool muted, float le
 
 int32_t PXDeviceSoundManager::VolumeFor(float masterVolume, bool muted, float level, float groupGain)
 {
-    constexpr int32_t Silent = -10000;
     const int32_t volume = VolumeFor(masterVolume, muted, level);
     // Written so that a NaN is silent too.
     if (!(groupGain > 0.0f))
-        return Silent;
+        return Floor;
     if (groupGain >= 1.0f)
         return volume;
     const long drop = std::lround(2000.0 * std::log10(static_cast<double>(groupGain)));
-    return static_cast<int32_t>(std::max<long>(Silent, volume + drop));
+    return static_cast<int32_t>(std::max<long>(Floor, volume + drop));
 }
 
 int32_t PXDeviceSoundManager::PanFor(float pan, bool swapped)
@@ -104,6 +106,23 @@ int32_t PXDeviceSoundManager::PanFor(float pan, bool swapped)
     if (pan < 0.0f)
         return HundredthsOfDb(Clamp((pan + 1.0f + 0.1f) * 0.909f, 0.1f, 1.0f));
     return -HundredthsOfDb(Clamp((1.0f - pan + 0.1f) * 0.909f, 0.1f, 1.0f));
+}
+
+double PXDeviceSoundManager::GainOf(int32_t hundredthsOfDb)
+{
+    if (hundredthsOfDb <= Floor)
+        return 0.0;
+    return std::pow(10.0, std::min(hundredthsOfDb, 0) / 2000.0);
+}
+
+double PXDeviceSoundManager::PanOf(int32_t hundredthsOfDb)
+{
+    if (hundredthsOfDb <= Floor)
+        return -1.0;
+    if (hundredthsOfDb >= -Floor)
+        return 1.0;
+    const double quieter = std::pow(10.0, -std::abs(hundredthsOfDb) / 2000.0);
+    return hundredthsOfDb < 0 ? quieter - 1.0 : 1.0 - quieter;
 }
 
 PXDeviceSoundManager::Channel* PXDeviceSoundManager::FindChannel(uint32_t channelId)
@@ -122,8 +141,8 @@ void PXDeviceSoundManager::ApplyVolume(Channel& channel)
 {
     if (!channel.voice)
         return;  // set when the voice is made again
-    channel.voice->SetVolume(
-        VolumeFor(m_masterVolume, m_soundMuted != 0, channel.level, GetGroupVolume(channel.group)));
+    channel.voice->SetGain(
+        GainOf(VolumeFor(m_masterVolume, m_soundMuted != 0, channel.level, GetGroupVolume(channel.group))));
 }
 
 PXDeviceSoundManager::ChannelMap::iterator PXDeviceSoundManager::RemoveChannel(ChannelMap::iterator it)
@@ -405,7 +424,7 @@ int PXDeviceSoundManager::SetChannelPan(uint32_t channelId, float pan)
     if (!m_initialised || m_soundMuted)
         return 0;
     if (Channel* channel = FindChannel(channelId)) {
-        channel->pan = PanFor(pan, m_swappedStereo != 0);
+        channel->pan = PanOf(PanFor(pan, m_swappedStereo != 0));
         if (channel->voice)
             channel->voice->SetPan(channel->pan);
     }

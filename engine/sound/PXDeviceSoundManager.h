@@ -57,13 +57,21 @@ public:
     // The channel's fade level, or a negative value for an unknown channel.
     float GetChannelLevel(uint32_t channelId) const;
 
-    // The device volume, in hundredths of a decibel, for a channel at `level`.
+    // The manager's loudness curve: a channel at `level`, in hundredths of a decibel,
+    // -10000 (the floor, silent) .. 0. The device is given GainOf it.
     static int32_t VolumeFor(float masterVolume, bool muted, float level);
     // The same for a channel of a group at `groupGain` (0..1, an amplitude factor): the
     // group's gain lowers it by its true decibels (0.25 by 12.04 dB), down to silence.
     static int32_t VolumeFor(float masterVolume, bool muted, float level, float groupGain);
-    // The device pan, in hundredths of a decibel, for a pan of -1 (left) .. 1 (right).
+    // The manager's pan curve for a pan of -1 (left) .. 1 (right): the quieter side's
+    // attenuation in hundredths of a decibel, negative when the right is the quieter side,
+    // -10000 .. 10000 (the right or left silent). The device is given PanOf it.
     static int32_t PanFor(float pan, bool swapped);
+    // The amplitude gain of `hundredthsOfDb` (at most 0): 10^(h / 2000), and 0 at the floor.
+    static double GainOf(int32_t hundredthsOfDb);
+    // The device pan whose quieter side is `hundredthsOfDb` down (negative: the right): the
+    // quieter side's factor 1 - |pan| is 10^(-|h| / 2000), and 0 at the floor (pan -1 or 1).
+    static double PanOf(int32_t hundredthsOfDb);
 
     // Milliseconds between two attempts to reopen a lost output.
     static constexpr float ReopenInterval = 250.0f;
@@ -84,7 +92,8 @@ private:
         std::unique_ptr<PXAudioVoice> voice;
         uint32_t baseFrequency = 0;
         uint32_t frequency = 0;
-        int32_t pan = 0;
+        // The device pan.
+        double pan = 0.0;
         uint16_t blockAlign = 1;
         uint32_t bufferBytes = 0;
         // Where a playing channel was at the manager's clock `anchorClock`: its position now

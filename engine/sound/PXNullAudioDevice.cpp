@@ -14,7 +14,7 @@ public:
 
     PXAudioResult Fill(const uint8_t* data, uint32_t size) override
     {
-        return data != nullptr && size <= m_size ? PXAudioResult::Ok : PXAudioResult::InvalidParam;
+        return data != nullptr && size <= m_size ? PXAudioResult::Ok : PXAudioResult::BadArgument;
     }
 
     std::unique_ptr<PXAudioVoice> CreateVoice() override

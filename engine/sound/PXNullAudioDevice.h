@@ -56,8 +56,8 @@ public:
     bool IsPlaying() override { return m_playing; }
     uint32_t GetPosition() override { return static_cast<uint32_t>(m_position); }
     void SetPosition(uint32_t bytes) override { m_position = bytes; }
-    void SetVolume(int32_t) override {}
-    void SetPan(int32_t) override {}
+    void SetGain(double) override {}
+    void SetPan(double) override {}
     uint32_t GetFrequency() override { return m_frequency; }
     void SetFrequency(uint32_t hz) override { m_frequency = hz; }
 

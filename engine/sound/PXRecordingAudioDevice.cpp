@@ -38,15 +38,16 @@ public:
         m_state->position = bytes;
         Record("position", " " + std::to_string(bytes));
     }
-    void SetVolume(int32_t volume) override
+    void SetGain(double gain) override
     {
-        m_state->volume = volume;
-        Record("volume", " " + std::to_string(volume));
+        m_state->gain = gain;
+        // Formatting a double is slow, and long runs keep no call log.
+        Record("gain", m_device.KeepsCalls() ? " " + std::to_string(gain) : std::string());
     }
-    void SetPan(int32_t pan) override
+    void SetPan(double pan) override
     {
         m_state->pan = pan;
-        Record("pan", " " + std::to_string(pan));
+        Record("pan", m_device.KeepsCalls() ? " " + std::to_string(pan) : std::string());
     }
     uint32_t GetFrequency() override { return m_state->frequency; }
     void SetFrequency(uint32_t hz) override

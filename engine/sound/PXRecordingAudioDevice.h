@@ -31,8 +31,9 @@ struct PXRecordedVoice {
     bool looping = false;
     // Bytes from the buffer start, fractional while the clock moves.
     double position = 0.0;
-    int32_t volume = 0;
-    int32_t pan = 0;
+    // As last set: amplitude gain 0..1 and pan -1..1 (see PXAudioVoice), unclamped.
+    double gain = 1.0;
+    double pan = 0.0;
     uint32_t frequency = 0;
     int playCalls = 0;
     int stopCalls = 0;
@@ -77,6 +78,7 @@ public:
     const std::vector<std::string>& Calls() const { return m_calls; }
     // Long runs (tools, benchmarks) turn the call log off; calls are still counted.
     void SetCallLog(bool keep) { m_keepCalls = keep; }
+    bool KeepsCalls() const { return m_keepCalls; }
     size_t CallCount() const { return m_callCount; }
     int LiveBuffers() const;
     int LiveVoices() const;

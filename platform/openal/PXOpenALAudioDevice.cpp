@@ -1,6 +1,6 @@
 // OpenAL Soft buffers and sources behind the audio-device interface. The voice semantics
-// the manager relies on are kept: Stop pauses, Play resumes, volume and pan are in
-// hundredths of a decibel, and the louder side of a panned sound plays at full volume.
+// the manager relies on are kept: Stop pauses, Play resumes, the gain is the source's
+// gain, and the louder side of a panned sound plays at full volume.
 #include "platform/openal/PXOpenALAudioDevice.h"
 
 #include <AL/al.h>
@@ -47,12 +47,12 @@ PXAudioResult ResultOf(ALenum error)
         return PXAudioResult::Ok;
     case AL_INVALID_VALUE:
     case AL_INVALID_ENUM:
-        return PXAudioResult::InvalidParam;
+        return PXAudioResult::BadArgument;
     case AL_INVALID_OPERATION:
     case AL_INVALID_NAME:
-        return PXAudioResult::InvalidCall;
+        return PXAudioResult::BadCall;
     default:
-        return PXAudioResult::Unknown;
+        return PXAudioResult::Failed;
     }
 }
 
@@ -69,7 +69,7 @@ public:
         // Stereo sounds go to the speakers as they are, not through virtual positions.
         if (!m_mono && directChannels)
             alSourcei(m_source, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
-        SetPan(0);
+        SetPan(0.0);
     }
     ~OpenALVoice() override
     {
@@ -101,17 +101,18 @@ public:
         if (bytes < m_size)
             alSourcei(m_source, AL_BYTE_OFFSET, static_cast<ALint>(bytes));
     }
-    void SetVolume(int32_t hundredthsOfDb) override
+    void SetGain(double gain) override
     {
-        m_volumeGain = std::pow(10.0, std::min(hundredthsOfDb, 0) / 2000.0);
+        // Written so that a NaN is silent.
+        m_volumeGain = gain > 0.0 ? std::min(gain, 1.0) : 0.0;
         ApplyGain();
     }
-    void SetPan(int32_t hundredthsOfDb) override
+    void SetPan(double pan) override
     {
         if (!m_mono)
             return;  // a stereo source has no position to pan by
         double loudGain = 1.0;
-        double angle = PXOpenALAudioDevice::AngleForPan(hundredthsOfDb, loudGain);
+        double angle = PXOpenALAudioDevice::AngleForPan(pan, loudGain);
         alSource3f(m_source, AL_POSITION, static_cast<float>(std::sin(angle)), 0.0f,
                    static_cast<float>(-std::cos(angle)));
         m_panGain = 1.0 / loudGain;
@@ -156,7 +157,7 @@ public:
     {
         ALenum format = FormatOf(m_format);
         if (format == 0 || m_format.blockAlign == 0)
-            return PXAudioResult::InvalidParam;
+            return PXAudioResult::BadArgument;
         // OpenAL takes whole sample frames only; a trailing pad byte is dropped.
         uint32_t whole = std::min(size, m_size) / m_format.blockAlign * m_format.blockAlign;
         alGetError();
@@ -325,12 +326,13 @@ bool PXOpenALAudioDevice::Render(int16_t* out, int frames)
     return true;
 }
 
-double PXOpenALAudioDevice::AngleForPan(int32_t pan, double& loudGain)
+double PXOpenALAudioDevice::AngleForPan(double pan, double& loudGain)
 {
-    pan = std::clamp(pan, -10000, 10000);
-    // Wanted: quieter side / louder side = 10^(-|pan| / 2000). Searched on the right
-    // half, where that ratio falls from 1 to 0 as the azimuth grows.
-    double ratio = std::pow(10.0, -std::abs(pan) / 2000.0);
+    // Written so that a NaN is centred.
+    pan = pan >= -1.0 ? std::min(pan, 1.0) : (pan < -1.0 ? -1.0 : 0.0);
+    // Wanted: quieter side / louder side = 1 - |pan|. Searched on the right half, where
+    // that ratio falls from 1 to 0 as the azimuth grows.
+    double ratio = 1.0 - std::abs(pan);
     double low = 0.0;
     double high = HalfPi;
     for (int i = 0; i < 60; ++i) {

@@ -41,10 +41,10 @@ public:
     bool Render(int16_t* out, int frames);
 
     // The source angle, in radians from straight ahead (positive to the right), that
-    // gives a mono source the left/right attenuation of `pan` (hundredths of a decibel,
-    // negative attenuates the right). `loudGain` receives the gain OpenAL Soft's
-    // stereo panning leaves on the louder side at that angle.
-    static double AngleForPan(int32_t pan, double& loudGain);
+    // gives a mono source the balance of `pan` (-1 .. 1, as PXAudioVoice::SetPan takes it:
+    // the quieter side plays at 1 - |pan| of the louder). `loudGain` receives the gain
+    // OpenAL Soft's stereo panning leaves on the louder side at that angle.
+    static double AngleForPan(double pan, double& loudGain);
 
 private:
     bool OpenLoopback();

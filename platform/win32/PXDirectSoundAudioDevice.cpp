@@ -8,6 +8,7 @@
 #include <dsound.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -18,17 +19,48 @@ PXAudioResult ResultOf(HRESULT result)
     case DS_OK:
         return PXAudioResult::Ok;
     case DSERR_BUFFERLOST:
-        return PXAudioResult::BufferLost;
+        return PXAudioResult::Lost;
     case DSERR_PRIOLEVELNEEDED:
-        return PXAudioResult::PriorityLevelNeeded;
+        return PXAudioResult::NotAllowed;
     case DSERR_INVALIDPARAM:
-        return PXAudioResult::InvalidParam;
+        return PXAudioResult::BadArgument;
     case DSERR_INVALIDCALL:
-        return PXAudioResult::InvalidCall;
+        return PXAudioResult::BadCall;
     default:
-        return PXAudioResult::Unknown;
+        return PXAudioResult::Failed;
     }
 }
+
+// Hundredths of a decibel for an amplitude factor of 0..1: 2000 * log10(factor), to the
+// nearest hundredth, and `floor` for 0 and anything at or below the floor.
+LONG HundredthsOfDb(double factor, LONG floor)
+{
+    // Written so that a NaN lands on the floor.
+    if (!(factor > 0.0))
+        return floor;
+    if (factor >= 1.0)
+        return 0;
+    return std::max<LONG>(floor, std::lround(2000.0 * std::log10(factor)));
+}
+
+}  // namespace
+
+int32_t PXDirectSoundAudioDevice::VolumeOf(double gain)
+{
+    return HundredthsOfDb(gain, DSBVOLUME_MIN);
+}
+
+int32_t PXDirectSoundAudioDevice::PanOf(double pan)
+{
+    if (std::isnan(pan))
+        return DSBPAN_CENTER;
+    pan = std::clamp(pan, -1.0, 1.0);
+    // DirectSound's pan is the quieter side's attenuation, negative when that is the right.
+    LONG quieter = HundredthsOfDb(1.0 - std::abs(pan), DSBPAN_LEFT);
+    return pan < 0.0 ? quieter : -quieter;
+}
+
+namespace {
 
 class DirectSoundVoice : public PXAudioVoice {
 public:
@@ -60,14 +92,8 @@ public:
         if (bytes < m_size)
             m_buffer->SetCurrentPosition(bytes);
     }
-    void SetVolume(int32_t hundredthsOfDb) override
-    {
-        m_buffer->SetVolume(std::clamp<LONG>(hundredthsOfDb, DSBVOLUME_MIN, DSBVOLUME_MAX));
-    }
-    void SetPan(int32_t hundredthsOfDb) override
-    {
-        m_buffer->SetPan(std::clamp<LONG>(hundredthsOfDb, DSBPAN_LEFT, DSBPAN_RIGHT));
-    }
+    void SetGain(double gain) override { m_buffer->SetVolume(PXDirectSoundAudioDevice::VolumeOf(gain)); }
+    void SetPan(double pan) override { m_buffer->SetPan(PXDirectSoundAudioDevice::PanOf(pan)); }
     uint32_t GetFrequency() override
     {
         DWORD frequency = 0;

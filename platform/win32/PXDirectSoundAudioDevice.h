@@ -29,6 +29,14 @@ public:
     std::unique_ptr<PXAudioBuffer> CreateBuffer(const PXWaveFormat& format, uint32_t size,
                                                 bool preferStatic) override;
 
+    // DirectSound's volume for an amplitude gain (PXAudioVoice::SetGain): hundredths of a
+    // decibel, DSBVOLUME_MIN (-10000, silent) .. 0; gain 0 is the silent end.
+    static int32_t VolumeOf(double gain);
+    // DirectSound's pan for a pan of -1 .. 1 (PXAudioVoice::SetPan): the quieter side's
+    // attenuation in hundredths of a decibel, DSBPAN_LEFT (-10000, right silent) ..
+    // DSBPAN_RIGHT (10000, left silent).
+    static int32_t PanOf(double pan);
+
 private:
     HWND__* m_window = nullptr;
     HWND__* m_boundWindow = nullptr;

@@ -127,7 +127,8 @@ double Sample(const PXRecordedBuffer& buffer, size_t byte)
 }
 
 // Mixes what the device plays over one frame, the way an output device would hear it:
-// every playing voice from its position, at its volume and pan (hundredths of a decibel),
+// every playing voice from its position, at its gain and pan (the side the pan points from
+// at 1 - |pan|),
 // resampled by nearest sample to 44.1 kHz stereo; then moves the voices on.
 void MixFrame(PXRecordingAudioDevice& device, std::vector<int16_t>& out)
 {
@@ -140,9 +141,9 @@ void MixFrame(PXRecordingAudioDevice& device, std::vector<int16_t>& out)
         const uint32_t blocks = align == 0 ? 0 : static_cast<uint32_t>(buffer.data.size() / align);
         if (blocks == 0 || voice->frequency == 0)
             continue;
-        const double gain = std::pow(10.0, voice->volume / 2000.0);
-        const double left = gain * (voice->pan > 0 ? std::pow(10.0, -voice->pan / 2000.0) : 1.0);
-        const double right = gain * (voice->pan < 0 ? std::pow(10.0, voice->pan / 2000.0) : 1.0);
+        const double gain = voice->gain;
+        const double left = gain * (voice->pan > 0 ? 1.0 - voice->pan : 1.0);
+        const double right = gain * (voice->pan < 0 ? 1.0 + voice->pan : 1.0);
         const double start = voice->position / align;
         const double step = static_cast<double>(voice->frequency) / MixRate;
         const size_t bytesPerSample = buffer.format.bitsPerSample / 8;

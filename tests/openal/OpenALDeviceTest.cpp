@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -205,14 +206,16 @@ TEST(OpenALDevice, AMissingOutputLeavesTheManagerUninitialised)
 TEST(OpenALDevice, PanAngleMatchesTheStereoLawAtItsEnds)
 {
     double loud = 0.0;
-    EXPECT_NEAR(PXOpenALAudioDevice::AngleForPan(0, loud), 0.0, 1e-9);
+    EXPECT_NEAR(PXOpenALAudioDevice::AngleForPan(0.0, loud), 0.0, 1e-9);
     EXPECT_NEAR(loud, 0.5957, 1e-3);  // both speakers at -4.5 dB straight ahead
-    // Hard right reaches the stretched azimuth's end: 60 degrees.
-    EXPECT_NEAR(PXOpenALAudioDevice::AngleForPan(10000, loud), 3.14159265 / 3.0, 1e-2);
-    EXPECT_NEAR(loud, 1.0, 1e-3);
+    // Hard right, and anything past it, reaches the stretched azimuth's end: 60 degrees.
+    for (double pan : {1.0, 7.0, std::numeric_limits<double>::infinity()}) {
+        EXPECT_NEAR(PXOpenALAudioDevice::AngleForPan(pan, loud), 3.14159265 / 3.0, 1e-6) << pan;
+        EXPECT_NEAR(loud, 1.0, 1e-6) << pan;
+    }
+    EXPECT_NEAR(PXOpenALAudioDevice::AngleForPan(std::numeric_limits<double>::quiet_NaN(), loud), 0.0, 1e-9);
     double mirrored = 0.0;
-    EXPECT_DOUBLE_EQ(PXOpenALAudioDevice::AngleForPan(-2632, mirrored),
-                     -PXOpenALAudioDevice::AngleForPan(2632, loud));
+    EXPECT_DOUBLE_EQ(PXOpenALAudioDevice::AngleForPan(-0.5, mirrored), -PXOpenALAudioDevice::AngleForPan(0.5, loud));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/sound/PXDeviceSoundManager.h"
 #include "engine/sound/PXRecordingAudioDevice.h"
 #include "tests/playscene/PlaySceneFixture.h"
+#include "tests/support/RecordedLevels.h"
 #include "tests/support/RecordedPlays.h"
 #include "tests/support/WaveBuilder.h"
 
@@ -217,22 +218,22 @@ TEST_F(PlaySoundTest, TheMenuSongIsMusicAndTheGameSoundsAreEffects)
     PXRecordedVoice& song = *SongVoiceList().front();
     // Halfway into its fade-in, so that a change of either group would show.
     game.RunFrame(frames, 1000.0f);
-    const int32_t songVolume = song.volume;
-    ASSERT_GT(songVolume, -10000);
-    ASSERT_LT(songVolume, -1204);
+    const double songGain = song.gain;
+    ASSERT_GT(HundredthsOfGain(songGain), -10000);
+    ASSERT_LT(HundredthsOfGain(songGain), -1204);
 
     manager->SetGroupVolume(PXSoundGroup::Effects, 0.0f);
-    EXPECT_EQ(song.volume, songVolume);
+    EXPECT_EQ(song.gain, songGain);
     manager->SetGroupVolume(PXSoundGroup::Music, 0.0f);
-    EXPECT_EQ(song.volume, -10000);
+    EXPECT_EQ(song.gain, 0.0);
 
     manager->SetGroupVolume(PXSoundGroup::Effects, 1.0f);
     Start();
     scene->PlaySound(SFSound::Move);
     ASSERT_FALSE(device->Voices().empty());
-    EXPECT_EQ(device->Voices().back()->volume, 0) << "an effect is not silenced with the music";
+    EXPECT_EQ(device->Voices().back()->gain, 1.0) << "an effect is not silenced with the music";
     manager->SetGroupVolume(PXSoundGroup::Effects, 0.0f);
-    EXPECT_EQ(device->Voices().back()->volume, -10000);
+    EXPECT_EQ(device->Voices().back()->gain, 0.0);
 }
 
 }  // namespace

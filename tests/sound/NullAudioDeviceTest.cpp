@@ -97,7 +97,7 @@ TEST(NullAudioDevice, FillRefusesMoreThanTheBufferHolds)
     std::unique_ptr<PXAudioBuffer> buffer = device.CreateBuffer(EightKiloHertzMono(), 4, true);
     const uint8_t samples[8] = {};
     EXPECT_EQ(buffer->Fill(samples, 4), PXAudioResult::Ok);
-    EXPECT_EQ(buffer->Fill(samples, 8), PXAudioResult::InvalidParam);
+    EXPECT_EQ(buffer->Fill(samples, 8), PXAudioResult::BadArgument);
 }
 
 TEST(NullAudioDevice, TheSoundManagerDropsFinishedOneShotsAndKeepsLoops)

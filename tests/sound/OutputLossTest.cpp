@@ -123,7 +123,7 @@ TEST_F(OutputLossTest, TheLoopingSongComesBackWhereItWouldBeAsItWasSet)
     ASSERT_NE(after, before);
     EXPECT_TRUE(after->playing);
     EXPECT_TRUE(after->looping);
-    EXPECT_EQ(after->volume, before->volume);
+    EXPECT_EQ(after->gain, before->gain);
     EXPECT_EQ(after->pan, before->pan);
     EXPECT_EQ(after->frequency, 16000u);
     EXPECT_NEAR(after->position, static_cast<int>(1550 * 2 * BytesPerMs) % 8000, 2 * 10 * 2 * BytesPerMs);

@@ -14,6 +14,7 @@
 #include "engine/sound/PXDeviceSoundManager.h"
 #include "engine/sound/PXRecordingAudioDevice.h"
 #include "tests/support/FakeSettingsManager.h"
+#include "tests/support/RecordedLevels.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WaveBuilder.h"
 
@@ -235,11 +236,34 @@ TEST(SoundManagerRules, PanFollowsTheLogarithmicLaw)
         EXPECT_EQ(PXDeviceSoundManager::PanFor(c.pan, c.swapped), c.result) << c.pan << " " << c.swapped;
 }
 
+TEST(SoundManagerRules, TheCurvesReachTheDeviceAsGainAndPan)
+{
+    // Hundredths of a decibel on the curves, as the amplitude factors the device takes:
+    // 2000 of them are a factor of 10, and the floor is silence, not 1e-5.
+    struct Case {
+        int32_t hundredths;
+        double gain;
+        double pan;
+    };
+    const Case cases[] = {
+        {0, 1.0, 0.0},           {-2000, 0.1, -0.9},       {2000, 1.0, 0.9},
+        {-602, 0.50003453, -0.49996547}, {-9999, 1.0011520e-5, -0.9999899885}, {-10000, 0.0, -1.0},
+        {10000, 1.0, 1.0},       {-20000, 0.0, -1.0},      {20000, 1.0, 1.0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(PXDeviceSoundManager::GainOf(c.hundredths), c.gain, 1e-6 * c.gain) << c.hundredths;
+        EXPECT_NEAR(PXDeviceSoundManager::PanOf(c.hundredths), c.pan, 1e-8) << c.hundredths;
+    }
+    EXPECT_EQ(PXDeviceSoundManager::GainOf(-10000), 0.0);
+    EXPECT_EQ(PXDeviceSoundManager::PanOf(-10000), -1.0);
+    EXPECT_EQ(PXDeviceSoundManager::PanOf(10000), 1.0);
+}
+
 TEST_F(SoundManagerTest, ChannelControlsReachTheVoice)
 {
     uint32_t channel = NewChannel(LoadOneSecond());
     EXPECT_EQ(manager->SetChannelVolume(channel, 0.5f), 1);
-    EXPECT_EQ(Voice(channel).volume, -3010);
+    EXPECT_EQ(HundredthsOfGain(Voice(channel).gain), -3010);
     EXPECT_FLOAT_EQ(manager->GetChannelLevel(channel), 0.5f);
     // The level never drops below 0.1 nor rises above 1 through SetChannelVolume.
     manager->SetChannelVolume(channel, 0.01f);
@@ -249,7 +273,7 @@ TEST_F(SoundManagerTest, ChannelControlsReachTheVoice)
 
     manager->SetSwappedStereo(true);
     EXPECT_EQ(manager->SetChannelPan(channel, -0.5f), 1);
-    EXPECT_EQ(Voice(channel).pan, 2632);
+    EXPECT_EQ(HundredthsOfPan(Voice(channel).pan), 2632);
 
     EXPECT_EQ(manager->SetChannelFrequency(channel, 1.5f), 1);
     EXPECT_EQ(Voice(channel).frequency, 12000u);
@@ -273,36 +297,36 @@ TEST_F(SoundManagerTest, EachGroupGainReachesOnlyItsOwnPlayingChannelsAtOnce)
     manager->PlayChannel(song);
     manager->SetChannelVolume(effect, 0.5f);
     manager->SetChannelVolume(song, 0.5f);
-    ASSERT_EQ(Voice(effect).volume, -3010);
-    ASSERT_EQ(Voice(song).volume, -3010);
+    ASSERT_EQ(HundredthsOfGain(Voice(effect).gain), -3010);
+    ASSERT_EQ(HundredthsOfGain(Voice(song).gain), -3010);
 
     // No Update in between: the change is heard at once, by its own group only.
     manager->SetGroupVolume(PXSoundGroup::Music, PXVolumeGain(50));
-    EXPECT_EQ(Voice(song).volume, -3010 - 1204);
-    EXPECT_EQ(Voice(effect).volume, -3010);
+    EXPECT_EQ(HundredthsOfGain(Voice(song).gain), -3010 - 1204);
+    EXPECT_EQ(HundredthsOfGain(Voice(effect).gain), -3010);
     manager->SetGroupVolume(PXSoundGroup::Effects, PXVolumeGain(0));
-    EXPECT_EQ(Voice(effect).volume, -10000);
-    EXPECT_EQ(Voice(song).volume, -3010 - 1204);
+    EXPECT_EQ(Voice(effect).gain, 0.0);
+    EXPECT_EQ(HundredthsOfGain(Voice(song).gain), -3010 - 1204);
     // The frame's Update keeps what the gains made.
     manager->Update(10.0f);
-    EXPECT_EQ(Voice(effect).volume, -10000);
-    EXPECT_EQ(Voice(song).volume, -3010 - 1204);
+    EXPECT_EQ(Voice(effect).gain, 0.0);
+    EXPECT_EQ(HundredthsOfGain(Voice(song).gain), -3010 - 1204);
     // Silent is not stopped: the effect plays on and comes back with its gain.
     EXPECT_TRUE(manager->IsChannelPlaying(effect));
     manager->SetGroupVolume(PXSoundGroup::Effects, 1.0f);
-    EXPECT_EQ(Voice(effect).volume, -3010);
+    EXPECT_EQ(HundredthsOfGain(Voice(effect).gain), -3010);
 
     // Mute wins over every gain, and lifting it brings each group's own volume back.
     manager->SetSoundEnabled(false);
     manager->Update(10.0f);
-    EXPECT_EQ(Voice(effect).volume, -10000);
-    EXPECT_EQ(Voice(song).volume, -10000);
+    EXPECT_EQ(Voice(effect).gain, 0.0);
+    EXPECT_EQ(Voice(song).gain, 0.0);
     manager->SetGroupVolume(PXSoundGroup::Music, 1.0f);
-    EXPECT_EQ(Voice(song).volume, -10000);
+    EXPECT_EQ(Voice(song).gain, 0.0);
     manager->SetSoundEnabled(true);
     manager->Update(10.0f);
-    EXPECT_EQ(Voice(effect).volume, -3010);
-    EXPECT_EQ(Voice(song).volume, -3010);
+    EXPECT_EQ(HundredthsOfGain(Voice(effect).gain), -3010);
+    EXPECT_EQ(HundredthsOfGain(Voice(song).gain), -3010);
 }
 
 TEST_F(SoundManagerTest, ANewChannelIsAtItsGroupsGainBeforeItPlays)
@@ -310,11 +334,11 @@ TEST_F(SoundManagerTest, ANewChannelIsAtItsGroupsGainBeforeItPlays)
     manager->SetGroupVolume(PXSoundGroup::Effects, 0.0f);
     const uint32_t sound = LoadOneSecond();
     const uint32_t effect = NewChannel(sound);
-    EXPECT_EQ(Voice(effect).volume, -10000);
+    EXPECT_EQ(Voice(effect).gain, 0.0);
     // Moving it to the music group gives it that group's gain at once.
     manager->SetGroupVolume(PXSoundGroup::Music, 0.25f);
     manager->SetChannelGroup(effect, PXSoundGroup::Music);
-    EXPECT_EQ(Voice(effect).volume, -1204);
+    EXPECT_EQ(HundredthsOfGain(Voice(effect).gain), -1204);
     EXPECT_EQ(manager->SetChannelGroup(99, PXSoundGroup::Music), 1);
 }
 
@@ -369,7 +393,7 @@ TEST_F(SoundManagerTest, MutedSoundsMakeNoChannelsAndDoNotStart)
     EXPECT_EQ(manager->SetChannelPan(channel, 1.0f), 0);
     EXPECT_EQ(manager->SetChannelFrequency(channel, 2.0f), 0);
     EXPECT_EQ(Voice(channel).playCalls, 0);
-    EXPECT_EQ(Voice(channel).pan, 0);
+    EXPECT_EQ(HundredthsOfPan(Voice(channel).pan), 0);
     EXPECT_EQ(Voice(channel).frequency, 8000u);
 }
 
@@ -422,7 +446,7 @@ TEST_F(SoundManagerTest, FadeOutHalvesThenEndsTheChannel)
     EXPECT_EQ(manager->FadeOutChannel(channel, 2.0f), 1);
     manager->Update(1.0f);
     EXPECT_FLOAT_EQ(manager->GetChannelLevel(channel), 0.5f);
-    EXPECT_EQ(Voice(channel).volume, -3010);
+    EXPECT_EQ(HundredthsOfGain(Voice(channel).gain), -3010);
     manager->Update(1.0f);
     EXPECT_FALSE(manager->HasChannel(channel));
     EXPECT_TRUE(Voice(channel).released);
@@ -436,10 +460,10 @@ TEST_F(SoundManagerTest, FadeInRisesToFullAndStops)
     EXPECT_TRUE(manager->IsChannelPlaying(channel));
     manager->Update(450.0f);
     EXPECT_NEAR(manager->GetChannelLevel(channel), 0.55f, 1e-5);
-    EXPECT_EQ(Voice(channel).volume, -2596);
+    EXPECT_EQ(HundredthsOfGain(Voice(channel).gain), -2596);
     manager->Update(600.0f);
     EXPECT_FLOAT_EQ(manager->GetChannelLevel(channel), 1.0f);
-    EXPECT_EQ(Voice(channel).volume, 0);
+    EXPECT_EQ(HundredthsOfGain(Voice(channel).gain), 0);
     // The fade is over: a later Update leaves the level alone.
     manager->SetChannelVolume(channel, 0.5f);
     manager->Update(450.0f);
@@ -451,10 +475,10 @@ TEST_F(SoundManagerTest, MutingDuringAFadeSilencesButKeepsFading)
     uint32_t channel = NewChannel(LoadOneSecond(), true);
     manager->FadeOutChannel(channel, 100.0f);
     manager->Update(25.0f);
-    EXPECT_EQ(Voice(channel).volume, -1249);
+    EXPECT_EQ(HundredthsOfGain(Voice(channel).gain), -1249);
     manager->SetSoundEnabled(false);
     manager->Update(25.0f);
-    EXPECT_EQ(Voice(channel).volume, -10000);
+    EXPECT_EQ(Voice(channel).gain, 0.0);
     EXPECT_TRUE(manager->HasChannel(channel));
     EXPECT_FLOAT_EQ(manager->GetChannelLevel(channel), 0.5f);
     manager->Update(50.0f);
@@ -504,7 +528,7 @@ TEST_F(SoundManagerTest, FadesWithoutDurationTakeEffectOnTheNextUpdate)
     EXPECT_FLOAT_EQ(manager->GetChannelLevel(in), 0.2f);
     manager->Update(1.0f);
     EXPECT_FLOAT_EQ(manager->GetChannelLevel(in), 1.0f);
-    EXPECT_EQ(Voice(in).volume, 0);
+    EXPECT_EQ(HundredthsOfGain(Voice(in).gain), 0);
     EXPECT_FALSE(manager->HasChannel(out));
 }
 
@@ -581,11 +605,11 @@ TEST_F(SoundManagerTest, FillFailuresLogTheirCause)
         const char* line;
     };
     const Case cases[] = {
-        {PXAudioResult::BufferLost, "Buffer Lost\n"},
-        {PXAudioResult::PriorityLevelNeeded, "Priority Level Needed\n"},
-        {PXAudioResult::InvalidParam, "Invalid Param\n"},
-        {PXAudioResult::InvalidCall, "Invalid Call\n"},
-        {PXAudioResult::Unknown, "Unknown Error\n"},
+        {PXAudioResult::Lost, "Buffer Lost\n"},
+        {PXAudioResult::NotAllowed, "Priority Level Needed\n"},
+        {PXAudioResult::BadArgument, "Invalid Param\n"},
+        {PXAudioResult::BadCall, "Invalid Call\n"},
+        {PXAudioResult::Failed, "Unknown Error\n"},
     };
     std::vector<uint8_t> bytes = OneSecondWave();
     std::string expected;

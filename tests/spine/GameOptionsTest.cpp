@@ -11,6 +11,7 @@
 #include "engine/sound/PXDeviceSoundManager.h"
 #include "engine/sound/PXRecordingAudioDevice.h"
 #include "tests/spine/SpineFixture.h"
+#include "tests/support/RecordedLevels.h"
 #include "tests/support/WaveBuilder.h"
 
 namespace {
@@ -155,14 +156,14 @@ TEST_F(GameOptionsTest, StoredOptionsAreHeardFromTheFirstSongAndSteerThePlay)
     ASSERT_EQ(device->Voices().size(), 1u);
     const PXRecordedVoice& songVoice = *device->Voices().front();
     ASSERT_TRUE(songVoice.playing);
-    EXPECT_EQ(songVoice.volume, -1204);
+    EXPECT_EQ(HundredthsOfGain(songVoice.gain), -1204);
 
     const std::vector<uint8_t> effect = Wave(100);
     uint32_t sound = 0;
     uint32_t channel = 0;
     ASSERT_EQ(manager->LoadSoundFromMemory(effect.data(), effect.size(), sound), 1);
     ASSERT_EQ(manager->CreateChannel(sound, channel, false), 1);
-    EXPECT_EQ(device->Voices().back()->volume, -10000);
+    EXPECT_EQ(device->Voices().back()->gain, 0.0);
 }
 
 TEST_F(GameOptionsTest, ChangesAreSavedTheNextFrame)

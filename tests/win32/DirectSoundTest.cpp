@@ -1,13 +1,19 @@
 // The sound manager on DirectSound: buffers filled through Lock, duplicates per channel,
-// the controls of a voice, and the window its focus follows. Skipped where no DirectSound
-// device opens.
+// the controls of a voice, the gain and pan in its hundredths of a decibel, and the window
+// its focus follows. Skipped where no DirectSound device opens (the conversions are not).
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <mmsystem.h>
+#include <dsound.h>
+
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
+#include "engine/sound/PXDeviceSoundManager.h"
 #include "platform/win32/PXDirectSoundAudioDevice.h"
 #include "platform/win32/PXWin32SoundManager.h"
 #include "tests/support/WaveBuilder.h"
@@ -61,10 +67,43 @@ TEST_F(DirectSoundTest, DuplicatesPlayAndStopOnTheirOwn)
     EXPECT_EQ(second->GetFrequency(), 44100u);
     EXPECT_EQ(first->GetFrequency(), 22050u);
     // Out-of-range controls are clamped, not refused or passed on.
-    second->SetVolume(-20000);
-    second->SetPan(20000);
+    second->SetGain(-2.0);
+    second->SetPan(3.0);
     second->SetFrequency(0);
     EXPECT_GE(second->GetFrequency(), 100u);
+}
+
+// The gain and pan the sound manager hands over become, at DirectSound's edge, exactly the
+// hundredths of a decibel its curves give: every step of either curve comes back.
+TEST(DirectSoundLevels, EveryStepOfTheManagersCurvesComesBackExactly)
+{
+    for (int32_t volume = -10000; volume <= 0; ++volume)
+        ASSERT_EQ(PXDirectSoundAudioDevice::VolumeOf(PXDeviceSoundManager::GainOf(volume)), volume);
+    for (int32_t pan = -10000; pan <= 10000; ++pan)
+        ASSERT_EQ(PXDirectSoundAudioDevice::PanOf(PXDeviceSoundManager::PanOf(pan)), pan);
+}
+
+TEST(DirectSoundLevels, GainAndPanOutsideTheirRangeLandOnDirectSoundsEnds)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double value;
+        int32_t volume;
+        int32_t pan;
+    };
+    const Case cases[] = {
+        {0.0, DSBVOLUME_MIN, DSBPAN_CENTER}, {1.0, DSBVOLUME_MAX, DSBPAN_RIGHT},
+        {-1.0, DSBVOLUME_MIN, DSBPAN_LEFT},  {0.5, -602, 602},
+        {-0.9, DSBVOLUME_MIN, -2000},        {0.9, -92, 2000},
+        {1e-6, DSBVOLUME_MIN, 0},            {7.0, DSBVOLUME_MAX, DSBPAN_RIGHT},
+        {-7.0, DSBVOLUME_MIN, DSBPAN_LEFT},  {inf, DSBVOLUME_MAX, DSBPAN_RIGHT},
+        {nan, DSBVOLUME_MIN, DSBPAN_CENTER},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PXDirectSoundAudioDevice::VolumeOf(c.value), c.volume) << c.value;
+        EXPECT_EQ(PXDirectSoundAudioDevice::PanOf(c.value), c.pan) << c.value;
+    }
 }
 
 TEST(Win32SoundManager, LoadsAndPlaysWaveFilesOnDuplicates)
