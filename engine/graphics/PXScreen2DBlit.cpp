@@ -396,6 +396,74 @@ uint32_t PXScreen2D::BlitScaled(uint32_t id, int32_t x, int32_t y, uint32_t dstW
     return image == nullptr ? 0 : BlitImageScaled(image, x, y, dstW, dstH, srcX, srcY, srcW, srcH, keyed);
 }
 
+namespace {
+
+// Size of a source span of a stretched blit: to the edge for PXToEdge, else cut at the
+// edge; a span that starts past the edge is empty (or, to the edge, the whole side).
+uint32_t ScaledSpan(uint32_t requested, uint32_t total, uint32_t start)
+{
+    if (requested == PXToEdge) {
+        return start > total ? total : total - start;
+    }
+    return start > total ? 0u : std::min(requested, total - start);
+}
+
+// The part of the rectangle at (x, y), w by h, on the surface.
+PXRect ClipToSurface(const PXSurfaceDesc& surface, int32_t x, int32_t y, uint32_t w, uint32_t h)
+{
+    const PXRect screen = {0, static_cast<int32_t>(surface.width), 0, static_cast<int32_t>(surface.height)};
+    const int64_t r = std::min<int64_t>(int64_t{x} + w, screen.right);
+    const int64_t b = std::min<int64_t>(int64_t{y} + h, screen.bottom);
+    return {std::max(x, 0), static_cast<int32_t>(std::max<int64_t>(r, 0)), std::max(y, 0),
+            static_cast<int32_t>(std::max<int64_t>(b, 0))};
+}
+
+// A stretched blit's source: the image's (srcX, srcY) goes to frame pixel (x, y), and each
+// frame pixel steps stepX, stepY source pixels on.
+struct ScaledSource {
+    const PXImage* image;
+    int32_t x;
+    int32_t y;
+    uint32_t srcX;
+    uint32_t srcY;
+    float stepX;
+    float stepY;
+    bool keyed;
+};
+
+// Copies the stretched source into clip rectangle c, nearest pixel (keyed: not black ones).
+inline void ScaledCopy(const PXSurfaceDesc& surface, const PXRect& c, const ScaledSource& source)
+{
+    const PXImage* image = source.image;
+    const float stepX = source.stepX;
+    const float stepY = source.stepY;
+    const bool keyed = source.keyed;
+    float fy = static_cast<float>(int64_t{c.top} - source.y + source.srcY) * stepY;
+    const float fx0 = static_cast<float>(int64_t{c.left} - source.x + source.srcX) * stepX;
+    for (int32_t row = c.top; row < c.bottom; ++row, fy += stepY) {
+        // Positions past the image (a scaled source offset can reach them) are not drawn.
+        const double sy = std::trunc(static_cast<double>(fy));
+        if (sy >= image->height) {
+            continue;
+        }
+        const uint16_t* src = image->pixels.data() + static_cast<size_t>(sy) * image->width;
+        uint16_t* d = RowOf(surface, row);
+        float fx = fx0;
+        for (int32_t col = c.left; col < c.right; ++col, fx += stepX) {
+            const uint32_t sx = static_cast<uint32_t>(static_cast<double>(fx)) % 65536u;
+            if (sx >= image->width) {
+                continue;
+            }
+            const uint16_t s = src[sx];
+            if (!keyed || s != 0) {
+                d[col] = s;
+            }
+        }
+    }
+}
+
+}  // namespace
+
 uint32_t PXScreen2D::BlitImageScaled(const PXImage* image, int32_t x, int32_t y, uint32_t dstW, uint32_t dstH,
                                      uint32_t srcX, uint32_t srcY, uint32_t srcW, uint32_t srcH, bool keyed)
 {
@@ -406,14 +474,8 @@ uint32_t PXScreen2D::BlitImageScaled(const PXImage* image, int32_t x, int32_t y,
     if (!lock->Ok()) {
         return 0;
     }
-    auto effective = [](uint32_t requested, uint32_t total, uint32_t start) {
-        if (requested == PXToEdge) {
-            return start > total ? total : total - start;
-        }
-        return start > total ? 0u : std::min(requested, total - start);
-    };
-    srcW = effective(srcW, image->width, srcX);
-    srcH = effective(srcH, image->height, srcY);
+    srcW = ScaledSpan(srcW, image->width, srcX);
+    srcH = ScaledSpan(srcH, image->height, srcY);
     if (srcW == dstW && srcH == dstH) {
         lock.reset();
         return BlitImage(image, x, y, srcX, srcY, srcW, srcH, keyed);
@@ -422,40 +484,14 @@ uint32_t PXScreen2D::BlitImageScaled(const PXImage* image, int32_t x, int32_t y,
         InvalidateWhole();
     }
     const PXSurfaceDesc& surface = lock->Desc();
-    const PXRect screen = {0, static_cast<int32_t>(surface.width), 0, static_cast<int32_t>(surface.height)};
-    const int64_t r = std::min<int64_t>(int64_t{x} + dstW, screen.right);
-    const int64_t b = std::min<int64_t>(int64_t{y} + dstH, screen.bottom);
-    const PXRect dest = {std::max(x, 0), static_cast<int32_t>(std::max<int64_t>(r, 0)), std::max(y, 0),
-                         static_cast<int32_t>(std::max<int64_t>(b, 0))};
+    const PXRect dest = ClipToSurface(surface, x, y, dstW, dstH);
     if (dest.IsEmpty()) {
         return 1;
     }
     const float stepX = static_cast<float>(srcW) / static_cast<float>(dstW);
     const float stepY = static_cast<float>(srcH) / static_cast<float>(dstH);
-    ForEachDirtyPart(dest, [&](const PXRect& c) {
-        float fy = static_cast<float>(int64_t{c.top} - y + srcY) * stepY;
-        const float fx0 = static_cast<float>(int64_t{c.left} - x + srcX) * stepX;
-        for (int32_t row = c.top; row < c.bottom; ++row, fy += stepY) {
-            // Positions past the image (a scaled source offset can reach them) are not drawn.
-            const double sy = std::trunc(static_cast<double>(fy));
-            if (sy >= image->height) {
-                continue;
-            }
-            const uint16_t* src = image->pixels.data() + static_cast<size_t>(sy) * image->width;
-            uint16_t* d = RowOf(surface, row);
-            float fx = fx0;
-            for (int32_t col = c.left; col < c.right; ++col, fx += stepX) {
-                const uint32_t sx = static_cast<uint32_t>(static_cast<double>(fx)) % 65536u;
-                if (sx >= image->width) {
-                    continue;
-                }
-                const uint16_t s = src[sx];
-                if (!keyed || s != 0) {
-                    d[col] = s;
-                }
-            }
-        }
-    });
+    const ScaledSource source = {image, x, y, srcX, srcY, stepX, stepY, keyed};
+    ForEachDirtyPart(dest, [&](const PXRect& c) { ScaledCopy(surface, c, source); });
     return 1;
 }
 

@@ -5,6 +5,18 @@
 
 #include "engine/base/PXLog.h"
 
+namespace {
+
+// One of Create's log lines, when the screen writes them.
+void LogStep(bool log, const char* step)
+{
+    if (log) {
+        LogF("CreateWin32Screen2D - %s", step);
+    }
+}
+
+}  // namespace
+
 uint32_t PXWindowScreen2D::Create(PXScreenDesc* desc, const char* title)
 {
     if (m_lockCount > 0 || desc == nullptr) {
@@ -12,9 +24,7 @@ uint32_t PXWindowScreen2D::Create(PXScreenDesc* desc, const char* title)
     }
     // The log lines keep the texts the game has always written, whatever the platform.
     const bool log = LogsCreation();
-    if (log) {
-        LogF("CreateWin32Screen2D - Entered Function");
-    }
+    LogStep(log, "Entered Function");
     const uint32_t depth = desc->pixelFormat.bitsPerPixel & ~7u;
     if (!AcceptsDepth(depth) || desc->width < 1 || desc->height < 1 || desc->width > 16384 ||
         desc->height > 16384) {
@@ -29,42 +39,28 @@ uint32_t PXWindowScreen2D::Create(PXScreenDesc* desc, const char* title)
     m_width = static_cast<int32_t>(desc->width);
     m_height = static_cast<int32_t>(desc->height);
     if (!OpenWindow(desc)) {
-        if (log) {
-            LogF("CreateWin32Screen2D - Failed Creating Window");
-        }
+        LogStep(log, "Failed Creating Window");
         return 0;
     }
-    if (log) {
-        LogF("CreateWin32Screen2D - Window Created");
-        LogF("CreateWin32Screen2D - Opening Windowed Mode");
-    }
+    LogStep(log, "Window Created");
+    LogStep(log, "Opening Windowed Mode");
     m_fullScreen = desc->fullScreen;
     PlaceWindow();
-    if (log) {
-        LogF("CreateWin32Screen2D - Set Window Position");
-    }
+    LogStep(log, "Set Window Position");
     if (!CreateFrameBuffer(desc->width, desc->height, depth / 8)) {
-        if (log) {
-            LogF("CreateWin32Screen2D - Failed Creating HBITMAP");
-        }
+        LogStep(log, "Failed Creating HBITMAP");
         Destroy();
         return 0;
     }
     m_bytesPerPixel = depth / 8;
     m_pixelFormat = MakePixelFormat(depth);
     desc->pixelFormat = m_pixelFormat;
-    if (log) {
-        LogF("CreateWin32Screen2D - Created HBITMAP");
-    }
+    LogStep(log, "Created HBITMAP");
     ShowWindow();
-    if (log) {
-        LogF("CreateWin32Screen2D - Showed Window");
-    }
+    LogStep(log, "Showed Window");
     m_created = true;
     Clear();
-    if (log) {
-        LogF("CreateWin32Screen2D - Exiting Function");
-    }
+    LogStep(log, "Exiting Function");
     return 1;
 }
 

@@ -396,53 +396,71 @@ bool PXEntity2DScene::Update(float elapsedMs)
 
     StepHold();
     if (!m_modal) {
-        // While an element holds the pointer the focus stays on it.
-        if (TakesFocus() && m_held == nullptr) {
-            m_focus.FollowPointer({g_mouseX, g_mouseY}, ListenedElements());
-        }
-        for (PXSceneElement& record : type->GetElements()) {
-            if (record.entity != nullptr) {
-                record.entity->Update(elapsedMs);
-            }
+        UpdateElements(*type, elapsedMs);
+    }
+    UpdateDialogs(elapsedMs);
+    if (PXEntity2DGUIElement* cursor = type->GetCursorEntity()) {
+        UpdateCursor(*cursor, elapsedMs);
+    }
+    StepToolTips(type->GetToolTipText(), elapsedMs);
+    return true;
+}
+
+void PXEntity2DScene::UpdateElements(PXEntity2DSceneType& type, float elapsedMs)
+{
+    // While an element holds the pointer the focus stays on it.
+    if (TakesFocus() && m_held == nullptr) {
+        m_focus.FollowPointer({g_mouseX, g_mouseY}, ListenedElements());
+    }
+    for (PXSceneElement& record : type.GetElements()) {
+        if (record.entity != nullptr) {
+            record.entity->Update(elapsedMs);
         }
     }
+}
+
+void PXEntity2DScene::UpdateDialogs(float elapsedMs)
+{
     if (m_modal && !m_dialogs.empty()) {
         m_dialogs.front()->Update(elapsedMs);
+        return;
+    }
+    // Oldest first; a dialog may close itself while updating, which only moves it to
+    // the closed list, so walk a copy of the pointers.
+    std::vector<PXSceneDialog*> open;
+    for (auto it = m_dialogs.rbegin(); it != m_dialogs.rend(); ++it) {
+        open.push_back(it->get());
+    }
+    for (PXSceneDialog* dialog : open) {
+        dialog->Update(elapsedMs);
+    }
+}
+
+void PXEntity2DScene::UpdateCursor(PXEntity2DGUIElement& cursor, float elapsedMs)
+{
+    cursor.Update(elapsedMs);
+    cursor.Invalidate();
+    cursor.GetPosition(&m_lastCursorPos);
+    if (g_mouseX == m_lastCursorPos.x && g_mouseY == m_lastCursorPos.y) {
+        m_cursorIdleMs += elapsedMs;
     } else {
-        // Oldest first; a dialog may close itself while updating, which only moves it to
-        // the closed list, so walk a copy of the pointers.
-        std::vector<PXSceneDialog*> open;
-        for (auto it = m_dialogs.rbegin(); it != m_dialogs.rend(); ++it) {
-            open.push_back(it->get());
-        }
-        for (PXSceneDialog* dialog : open) {
-            dialog->Update(elapsedMs);
-        }
+        m_cursorIdleMs = 0.0f;
     }
-
-    if (PXEntity2DGUIElement* cursor = type->GetCursorEntity()) {
-        cursor->Update(elapsedMs);
-        cursor->Invalidate();
-        cursor->GetPosition(&m_lastCursorPos);
-        if (g_mouseX == m_lastCursorPos.x && g_mouseY == m_lastCursorPos.y) {
-            m_cursorIdleMs += elapsedMs;
-        } else {
-            m_cursorIdleMs = 0.0f;
-        }
-        PXRect r;
-        cursor->GetRect(&r);
-        if (g_screen != nullptr) {
-            g_screen->InvalidateRect(r, false);
-        }
-        cursor->SetPosition({g_mouseX, g_mouseY});
-        // Where it goes is drawn anew too: drawing keeps to the dirty list.
-        cursor->GetRect(&r);
-        if (g_screen != nullptr) {
-            g_screen->InvalidateRect(r, false);
-        }
+    PXRect r;
+    cursor.GetRect(&r);
+    if (g_screen != nullptr) {
+        g_screen->InvalidateRect(r, false);
     }
+    cursor.SetPosition({g_mouseX, g_mouseY});
+    // Where it goes is drawn anew too: drawing keeps to the dirty list.
+    cursor.GetRect(&r);
+    if (g_screen != nullptr) {
+        g_screen->InvalidateRect(r, false);
+    }
+}
 
-    PXEntity2DGUIElement* text = type->GetToolTipText();
+void PXEntity2DScene::StepToolTips(PXEntity2DGUIElement* text, float elapsedMs)
+{
     if (m_toolTip != nullptr && !StepToolTip(*m_toolTip, elapsedMs)) {
         m_toolTip.reset();
         if (text != nullptr) {
@@ -458,7 +476,6 @@ bool PXEntity2DScene::Update(float elapsedMs)
     if (m_toolTip != nullptr && text != nullptr) {
         text->SetAlpha(static_cast<int32_t>(m_toolTip->alpha));
     }
-    return true;
 }
 
 bool PXEntity2DScene::StepToolTip(PXToolTip& tip, float elapsedMs)

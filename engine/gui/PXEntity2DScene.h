@@ -233,6 +233,15 @@ protected:
 private:
     template <typename Route> bool RouteToDialogs(Route route);
     void LayOutToolTip(PXToolTip& tip, int32_t x, int32_t y, const std::string& text);
+    // The steps of Update, in order: the elements (unless a modal dialog is open), the
+    // dialogs, the cursor and the tooltips.
+    void UpdateElements(PXEntity2DSceneType& type, float elapsedMs);
+    void UpdateDialogs(float elapsedMs);
+    // Moves the cursor to the pointer, redrawing where it was and where it goes, and times
+    // how long the pointer has stood still.
+    void UpdateCursor(PXEntity2DGUIElement& cursor, float elapsedMs);
+    // Steps the tooltip on show and the one fading out; `text` is the scene's tooltip text.
+    void StepToolTips(PXEntity2DGUIElement* text, float elapsedMs);
     // Steps one tooltip; false when its time ran out.
     bool StepToolTip(PXToolTip& tip, float elapsedMs);
     bool IsCursorShown() const;

@@ -270,6 +270,46 @@ void PXFireSimulation::UpdateGravity(float elapsedMs)
     m_gravityTimer += static_cast<float>(m_settings.gravTime);
 }
 
+// Explodes in groups of eight, each from a centre of its own at one speed and angle; the
+// leftover particles keep going.
+void PXFireSimulation::ExplodeInGroups()
+{
+    const size_t groups = m_particles.size() / 8;
+    for (size_t g = 0; g < groups; ++g) {
+        const float s = std::fabs(RandomSpread(8.0f));
+        const float cx = RandomCentreX();
+        const float cy = RandomCentreY();
+        const float a = RandomSpread(Pi);
+        for (size_t k = 0; k < 8; ++k) {
+            PXFireParticle& p = m_particles[g * 8 + k];
+            p.x = cx + RandomSpread(2.0f);
+            p.y = cy + RandomSpread(2.0f);
+            p.vx = std::cos(a) * s;
+            p.vy = std::sin(a) * s;
+        }
+    }
+}
+
+// Bursts every first, second or third particle from one point, all at half the drawn speed
+// or each at a speed of its own.
+void PXFireSimulation::BurstFromOnePoint()
+{
+    const float s = std::fabs(RandomSpread(9.0f)) + 3.0f;
+    const bool choose = RandomInt(2) == 1;
+    const float cx = RandomCentreX();
+    const float cy = RandomCentreY();
+    const size_t k = static_cast<size_t>(RandomInt(3) + 1);
+    for (size_t i = 0; i < m_particles.size(); i += k) {
+        PXFireParticle& p = m_particles[i];
+        p.x = cx;
+        p.y = cy;
+        const float speed = choose ? s * 0.5f : std::fabs(RandomSpread(s));
+        const float a = RandomSpread(Pi);
+        p.vx = std::cos(a) * speed;
+        p.vy = std::sin(a) * speed;
+    }
+}
+
 void PXFireSimulation::RandomEffect()
 {
     const int32_t chance = m_settings.effectChance;
@@ -288,44 +328,16 @@ void PXFireSimulation::RandomEffect()
             p.vy = 0.0f;
         }
         break;
-    case 2: {  // explode in groups of eight; the leftover particles keep going
-        const size_t groups = m_particles.size() / 8;
-        for (size_t g = 0; g < groups; ++g) {
-            const float s = std::fabs(RandomSpread(8.0f));
-            const float cx = RandomCentreX();
-            const float cy = RandomCentreY();
-            const float a = RandomSpread(Pi);
-            for (size_t k = 0; k < 8; ++k) {
-                PXFireParticle& p = m_particles[g * 8 + k];
-                p.x = cx + RandomSpread(2.0f);
-                p.y = cy + RandomSpread(2.0f);
-                p.vx = std::cos(a) * s;
-                p.vy = std::sin(a) * s;
-            }
-        }
+    case 2:
+        ExplodeInGroups();
         break;
-    }
     case 3:
         RandomInt(4);
         break;
     case 4:
-    case 5: {  // burst from one point
-        const float s = std::fabs(RandomSpread(9.0f)) + 3.0f;
-        const bool choose = RandomInt(2) == 1;
-        const float cx = RandomCentreX();
-        const float cy = RandomCentreY();
-        const size_t k = static_cast<size_t>(RandomInt(3) + 1);
-        for (size_t i = 0; i < m_particles.size(); i += k) {
-            PXFireParticle& p = m_particles[i];
-            p.x = cx;
-            p.y = cy;
-            const float speed = choose ? s * 0.5f : std::fabs(RandomSpread(s));
-            const float a = RandomSpread(Pi);
-            p.vx = std::cos(a) * speed;
-            p.vy = std::sin(a) * speed;
-        }
+    case 5:
+        BurstFromOnePoint();
         break;
-    }
     case 6:
         m_smallGroups = !m_smallGroups;
         break;
@@ -340,6 +352,61 @@ void PXFireSimulation::RandomEffect()
     }
     m_followMouse = !m_followLeader && RandomInt(4) == 0;
 }
+
+namespace {
+
+// Turns a particle a little towards its target, keeping its speed (a still particle sets off
+// at speed 2 from the swirl angle, which is also the bearing of a target it sits on).
+inline void SteerTowardsTarget(PXFireParticle& p, float swirl)
+{
+    const bool still = p.vx == 0.0f && p.vy == 0.0f;
+    const float speed = still ? 2.0f : std::sqrt(p.vx * p.vx + p.vy * p.vy);
+    float heading = still ? swirl : std::atan2(p.vy, p.vx);
+    const float dx = p.targetX - p.x;
+    const float dy = p.targetY - p.y;
+    const float bearing = (dx == 0.0f && dy == 0.0f) ? swirl : std::atan2(dy, dx);
+    float d = bearing - heading;
+    if (d > Pi)
+        d -= TwoPi;
+    else if (d < -Pi)
+        d += TwoPi;
+    heading += SteerRate * d;
+    p.vx = std::cos(heading) * speed;
+    p.vy = std::sin(heading) * speed;
+}
+
+// Keeps a particle inside the margins: one that crossed an edge is put back, bounces off it
+// with part of its energy and is kicked a random amount along it. The edges are tested left,
+// right, top, bottom, each drawing from the shared generator when crossed.
+inline void BounceOffEdges(PXFireParticle& p, const PXFireSettings& settings)
+{
+    const float w = static_cast<float>(settings.width);
+    const float h = static_cast<float>(settings.height);
+    const float keep = settings.bounceEnergy;
+    const float kick = settings.kickStrength;
+    if (p.x < 5.0f) {
+        p.x = 5.0f;
+        p.vx = std::fabs(p.vx) * keep;
+        p.vy += RandomSpread(kick);
+    }
+    if (p.x >= w - 5.0f) {
+        p.x = w - 6.0f;
+        p.vx = -std::fabs(p.vx) * keep;
+        p.vy += RandomSpread(kick);
+    }
+    if (p.y < 5.0f) {
+        p.y = 5.0f;
+        p.vy = std::fabs(p.vy) * keep;
+        p.vx += RandomSpread(kick);
+    }
+    if (p.y >= h - 3.0f) {
+        p.y = h - 4.0f;
+        p.vy = -std::fabs(p.vy) * keep;
+        p.vx += RandomSpread(kick);
+    }
+}
+
+}  // namespace
 
 void PXFireSimulation::MoveParticle(size_t index, int32_t mouseX, int32_t mouseY)
 {
@@ -366,48 +433,11 @@ void PXFireSimulation::MoveParticle(size_t index, int32_t mouseX, int32_t mouseY
         p.vy += m_gy;
     }
     if (p.mode & PXFireParticle::Steer) {
-        const bool still = p.vx == 0.0f && p.vy == 0.0f;
-        const float speed = still ? 2.0f : std::sqrt(p.vx * p.vx + p.vy * p.vy);
-        float heading = still ? m_swirl : std::atan2(p.vy, p.vx);
-        const float dx = p.targetX - p.x;
-        const float dy = p.targetY - p.y;
-        const float bearing = (dx == 0.0f && dy == 0.0f) ? m_swirl : std::atan2(dy, dx);
-        float d = bearing - heading;
-        if (d > Pi)
-            d -= TwoPi;
-        else if (d < -Pi)
-            d += TwoPi;
-        heading += SteerRate * d;
-        p.vx = std::cos(heading) * speed;
-        p.vy = std::sin(heading) * speed;
+        SteerTowardsTarget(p, m_swirl);
     }
     p.x += p.vx;
     p.y += p.vy;
-
-    const float w = static_cast<float>(m_settings.width);
-    const float h = static_cast<float>(m_settings.height);
-    const float keep = m_settings.bounceEnergy;
-    const float kick = m_settings.kickStrength;
-    if (p.x < 5.0f) {
-        p.x = 5.0f;
-        p.vx = std::fabs(p.vx) * keep;
-        p.vy += RandomSpread(kick);
-    }
-    if (p.x >= w - 5.0f) {
-        p.x = w - 6.0f;
-        p.vx = -std::fabs(p.vx) * keep;
-        p.vy += RandomSpread(kick);
-    }
-    if (p.y < 5.0f) {
-        p.y = 5.0f;
-        p.vy = std::fabs(p.vy) * keep;
-        p.vx += RandomSpread(kick);
-    }
-    if (p.y >= h - 3.0f) {
-        p.y = h - 4.0f;
-        p.vy = -std::fabs(p.vy) * keep;
-        p.vx += RandomSpread(kick);
-    }
+    BounceOffEdges(p, m_settings);
 }
 
 void PXFireSimulation::StampBurnImage(const PXBitmapDesc& burn)

@@ -110,7 +110,10 @@ public:
 
 private:
     void UpdateGravity(float elapsedMs);
+    // Now and then (one chance in effectChance + 1) changes how the particles move.
     void RandomEffect();
+    void ExplodeInGroups();
+    void BurstFromOnePoint();
     void MoveParticle(size_t index, int32_t mouseX, int32_t mouseY);
     void Streak(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t h);
     void PropagateRow(int32_t source, int32_t target);

@@ -132,6 +132,26 @@ void ProvideSurfacePages(SDL_Surface* surface)
 
 bool PXSDLScreen2D::OpenWindowAndRenderer(bool fullScreen)
 {
+    if (!MakeWindow(fullScreen) || !MakeRenderer()) {
+        LogF("CreateWin32Screen2D - %s", SDL_GetError());
+        return false;
+    }
+    ReadRendererLimits();
+    m_card = !m_softwareRenderer;
+    m_layout = PXScaleLayout();
+    if (!FollowLayout()) {
+        return false;
+    }
+    if (m_direct) {
+        ProvideSurfacePages(SDL_GetWindowSurface(m_window));
+    }
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+    SDL_AddEventWatch(MapMouseEvent, this);
+    return true;
+}
+
+bool PXSDLScreen2D::MakeWindow(bool fullScreen)
+{
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (fullScreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -140,12 +160,16 @@ bool PXSDLScreen2D::OpenWindowAndRenderer(bool fullScreen)
     m_window = SDL_CreateWindow(m_title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, m_width,
                                 m_height, flags);
     if (m_window == nullptr) {
-        LogF("CreateWin32Screen2D - %s", SDL_GetError());
         return false;
     }
     if (m_icon != nullptr) {
         SDL_SetWindowIcon(m_window, m_icon);
     }
+    return true;
+}
+
+bool PXSDLScreen2D::MakeRenderer()
+{
     // Whichever way the software renderer is reached (chosen below, or named by the
     // SDL_RENDER_DRIVER hint), it draws into the window's own frame buffer: without this SDL
     // may show that frame buffer through an OpenGL texture, which on a processor-rasterised
@@ -166,38 +190,28 @@ bool PXSDLScreen2D::OpenWindowAndRenderer(bool fullScreen)
     if (m_renderer == nullptr) {
         m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
     }
-    if (m_renderer == nullptr) {
-        LogF("CreateWin32Screen2D - %s", SDL_GetError());
-        return false;
-    }
+    return m_renderer != nullptr;
+}
+
+void PXSDLScreen2D::ReadRendererLimits()
+{
     SDL_RendererInfo info;
     m_maxFactor = 1;
     m_softwareRenderer = false;
     m_frameFormat = 0;
-    if (SDL_GetRendererInfo(m_renderer, &info) == 0) {
-        m_softwareRenderer = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-        if (!m_softwareRenderer) {
-            m_frameFormat = m_assumedFormats.empty()
-                                ? ChooseFrameFormat(info.texture_formats, info.num_texture_formats)
-                                : ChooseFrameFormat(m_assumedFormats.data(),
-                                                    static_cast<uint32_t>(m_assumedFormats.size()));
-        }
-        // 0 means no limit (the software renderer).
-        const int32_t wide = info.max_texture_width > 0 ? info.max_texture_width / m_width : 64;
-        const int32_t high = info.max_texture_height > 0 ? info.max_texture_height / m_height : 64;
-        m_maxFactor = std::max(1, std::min(wide, high));
+    if (SDL_GetRendererInfo(m_renderer, &info) != 0) {
+        return;
     }
-    m_card = !m_softwareRenderer;
-    m_layout = PXScaleLayout();
-    if (!FollowLayout()) {
-        return false;
+    m_softwareRenderer = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if (!m_softwareRenderer) {
+        m_frameFormat = m_assumedFormats.empty()
+                            ? ChooseFrameFormat(info.texture_formats, info.num_texture_formats)
+                            : ChooseFrameFormat(m_assumedFormats.data(), static_cast<uint32_t>(m_assumedFormats.size()));
     }
-    if (m_direct) {
-        ProvideSurfacePages(SDL_GetWindowSurface(m_window));
-    }
-    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-    SDL_AddEventWatch(MapMouseEvent, this);
-    return true;
+    // 0 means no limit (the software renderer).
+    const int32_t wide = info.max_texture_width > 0 ? info.max_texture_width / m_width : 64;
+    const int32_t high = info.max_texture_height > 0 ? info.max_texture_height / m_height : 64;
+    m_maxFactor = std::max(1, std::min(wide, high));
 }
 
 bool PXSDLScreen2D::MakeTexture(const PXScaleLayout& layout)
@@ -448,6 +462,26 @@ bool PXSDLScreen2D::ReadyToPresent()
     return FollowLayout();
 }
 
+namespace {
+
+// Blacks out the parts of a window surface round the view.
+void ClearBars(SDL_Surface* surface, const PXRect& v)
+{
+    const SDL_Rect bars[] = {
+        {0, 0, surface->w, v.top},
+        {0, v.bottom, surface->w, surface->h - v.bottom},
+        {0, v.top, v.left, v.bottom - v.top},
+        {v.right, v.top, surface->w - v.right, v.bottom - v.top},
+    };
+    for (const SDL_Rect& bar : bars) {
+        if (bar.w > 0 && bar.h > 0) {
+            SDL_FillRect(surface, &bar, 0);
+        }
+    }
+}
+
+}  // namespace
+
 void PXSDLScreen2D::ShowOnSurface(SDL_Surface* surface)
 {
     const PXRect& v = m_layout.view;
@@ -469,17 +503,7 @@ void PXSDLScreen2D::ShowOnSurface(SDL_Surface* surface)
     SDL_Rect rects[PXDirtyList::Capacity];
     int count = 0;
     if (wholeWindow) {
-        const SDL_Rect bars[] = {
-            {0, 0, surface->w, v.top},
-            {0, v.bottom, surface->w, surface->h - v.bottom},
-            {0, v.top, v.left, v.bottom - v.top},
-            {v.right, v.top, surface->w - v.right, v.bottom - v.top},
-        };
-        for (const SDL_Rect& bar : bars) {
-            if (bar.w > 0 && bar.h > 0) {
-                SDL_FillRect(surface, &bar, 0);
-            }
-        }
+        ClearBars(surface, v);
         m_filter.Render(m_framePixels, m_pitch, wholeView, origin, pitch);
     } else {
         ForEachDirtyRectOnFrame([&](const PXRect& r) {

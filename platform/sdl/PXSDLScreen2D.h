@@ -82,6 +82,13 @@ protected:
 
 private:
     bool OpenWindowAndRenderer(bool fullScreen);
+    // The steps of OpenWindowAndRenderer. A renderer on the graphics card where there is
+    // one (and OpenGL is not emulated), else SDL's software renderer.
+    bool MakeWindow(bool fullScreen);
+    bool MakeRenderer();
+    // Whether the renderer is the software one, the frame texture's format and the largest
+    // whole factor its textures take.
+    void ReadRendererLimits();
     // Chooses between the window surface and the texture for the window's current layout,
     // and makes the texture anew when the layout changed; false when none can be made.
     bool FollowLayout();
