@@ -10,7 +10,6 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -19,13 +18,6 @@
 namespace {
 
 constexpr size_t MaxLines = 60;
-
-// Functions still too long, each with what ends it. The check fails when a listed function
-// is short enough as well, so the list only ever shrinks.
-const std::set<std::pair<std::string, std::string>> KnownLongFunctions = {
-    // The game's event handler is being split into one handler per kind of event.
-    {"game/SFGame.cpp", "SFGame::HandleEvent"},
-};
 
 struct FunctionBody {
     std::string name;  // as written before the parameters: "PXScreen2D::Clear", "Width"
@@ -361,7 +353,6 @@ TEST(FunctionLength, NoFunctionInTheSourceTreeRunsOverSixtyLines)
 {
     const std::filesystem::path root = SF_SOURCE_DIR;
     size_t files = 0;
-    std::set<std::pair<std::string, std::string>> stillLong;
     for (const char* folder : {"engine", "game", "platform"}) {
         for (const auto& entry : std::filesystem::recursive_directory_iterator(root / folder)) {
             const std::string ext = entry.path().extension().string();
@@ -372,20 +363,12 @@ TEST(FunctionLength, NoFunctionInTheSourceTreeRunsOverSixtyLines)
             for (const FunctionBody& body : FunctionBodies(ReadFile(entry.path()))) {
                 if (body.lines <= MaxLines)
                     continue;
-                if (KnownLongFunctions.count({path, body.name}) != 0) {
-                    stillLong.insert({path, body.name});
-                    continue;
-                }
                 ADD_FAILURE() << path << ":" << body.firstLine << ": " << body.name << " runs " << body.lines
                               << " lines (at most " << MaxLines << "): split it into steps";
             }
         }
     }
     ASSERT_GT(files, 100u) << "the source tree was not found at " SF_SOURCE_DIR;
-    for (const auto& [path, name] : KnownLongFunctions) {
-        EXPECT_EQ(stillLong.count({path, name}), 1u) << path << ": " << name << " is no longer over "
-                                                     << MaxLines << " lines: take it off KnownLongFunctions";
-    }
 }
 
 }  // namespace
