@@ -142,7 +142,7 @@ Canvas Banner(int level, const Faces& faces)
     TextStyle labelStyle;
     labelStyle.top = MakeRgb(0.85f, 0.88f, 0.95f);
     labelStyle.bottom = MakeRgb(0.65f, 0.7f, 0.8f);
-    DrawCentred(c, faces.label, "LEVEL", labelStyle, 56, 214);
+    DrawCentred(c, faces.label, faces.Text("banner.level"), labelStyle, 56, 214);
     TextStyle numberStyle;
     numberStyle.top = Mix(accent, MakeRgb(1, 1, 1), 0.6f);
     numberStyle.bottom = accent;

@@ -171,13 +171,13 @@ void AddInfoStrip(OutputTree& out, const Faces& faces)
     const TextStyle label = LabelStyle();
     // Next piece: drawn by the game at x 48..80, y 24..80 of the strip.
     Well(c, 36, 16, 56, 72, 8);
-    DrawCentred(c, faces.label, "NEXT", label, 64, 104);
-    DrawCentred(c, faces.label, "SCORE", label, 64, 126);
+    DrawCentred(c, faces.label, faces.Text("strip.next"), label, 64, 104);
+    DrawCentred(c, faces.label, faces.Text("strip.score"), label, 64, 126);
     Well(c, 10, 131, 108, 28, 6);
-    DrawCentred(c, faces.label, "LEVEL", label, 64, 182);
+    DrawCentred(c, faces.label, faces.Text("strip.level"), label, 64, 182);
     Well(c, 30, 187, 68, 28, 6);
     // Level progress: diamonds drawn by the game at x 16..112, y 259..371.
-    DrawCentred(c, faces.label, "PROGRESS", label, 64, 246);
+    DrawCentred(c, faces.label, faces.Text("strip.progress"), label, 64, 246);
     Well(c, 10, 252, 108, 126, 8);
     // Pause, Sound and Fullscreen buttons (36 x 36 at x 6, 46, 86, y 404).
     for (int i = 0; i < 3; ++i)
@@ -185,7 +185,7 @@ void AddInfoStrip(OutputTree& out, const Faces& faces)
     TextStyle faint = label;
     faint.top = MakeRgb(0.45f, 0.5f, 0.7f);
     faint.bottom = MakeRgb(0.35f, 0.4f, 0.6f);
-    DrawCentred(c, faces.label, "SHARDFALL", faint, 64, 466);
+    DrawCentred(c, faces.label, faces.Text("game.title"), faint, 64, 466);
     out.Add("Shardfall/Images/InfoStrip.bmp", EncodeBitmap24(c, PixelMode::Opaque));
 }
 
@@ -197,7 +197,7 @@ void AddMenuPictures(OutputTree& out, const Faces& faces)
 
     // The title: the name in gold between two gems, drawn through its mask.
     {
-        Canvas text = StyledText(faces.title, "SHARDFALL", GoldStyle(2.5f));
+        Canvas text = StyledText(faces.title, faces.Text("game.title"), GoldStyle(2.5f));
         const int gap = 12;
         Canvas gemL = TrianglePicture(0, 5), gemR = TrianglePicture(4, 5);
         const int w = text.Width() + 2 * (32 + gap) + 8, h = std::max(text.Height(), 60) + 4;
@@ -217,10 +217,10 @@ void AddMenuPictures(OutputTree& out, const Faces& faces)
     {
         Canvas c = ScreenBackground(MakeRgb(0.05f, 0.08f, 0.14f), MakeRgb(0.02f, 0.03f, 0.06f), 12);
         Panel(c, 40, 20, 560, 440);
-        DrawCentred(c, faces.big, "How to Play", GoldStyle(2.0f), 320, 72);
+        DrawCentred(c, faces.big, faces.Text("instructions.heading"), GoldStyle(2.0f), 320, 72);
         c.RoundRect(HelpArea::x, HelpArea::y, HelpArea::w, HelpArea::h, 6,
                     MakeRgb(0.015f, 0.02f, 0.045f, 0.55f));
-        DrawCentred(c, faces.menu, "Click or press any key to start", GoldStyle(1.5f), 320, 440);
+        DrawCentred(c, faces.menu, faces.Text("instructions.start"), GoldStyle(1.5f), 320, 440);
         out.Add("Shardfall/Images/InstrBG.bmp", EncodeBitmap24(c, PixelMode::Opaque));
     }
 
@@ -230,23 +230,26 @@ void AddMenuPictures(OutputTree& out, const Faces& faces)
     {
         Canvas c = ScreenBackground(MakeRgb(0.05f, 0.07f, 0.15f), MakeRgb(0.02f, 0.03f, 0.06f), 14);
         Panel(c, 24, 8, 592, 464);
-        DrawCentred(c, faces.big, "Options", GoldStyle(2.0f), 320, 60);
+        DrawCentred(c, faces.big, faces.Text("options.heading"), GoldStyle(2.0f), 320, 60);
         TextStyle label = LabelStyle();
         label.outline = MakeRgb(0.02f, 0.03f, 0.08f);
         label.outlineRadius = 1.0f;
         const float baseline = (26 + faces.menu.Ascent() - faces.menu.Descent()) * 0.5f;
-        auto row = [&](const char* text, float top) {
+        auto row = [&](const char* key, float top) {
+            const std::string text = faces.Text(key);
             DrawCentred(c, faces.menu, text, label, 60 + faces.menu.Width(text) * 0.5f, top + baseline);
         };
-        const char* general[] = {"Music", "Effects", "Key repeat", "Full screen", "Swap mouse buttons"};
+        const char* general[] = {"options.music", "options.effects", "options.keyrepeat", "options.fullscreen",
+                                 "options.swapbuttons"};
         for (int i = 0; i < 5; ++i)
             row(general[i], 80.0f + 30.0f * i);
         c.Line(50, 238, 590, 238, 1.0f, MakeRgb(0.6f, 0.7f, 1.0f, 0.25f));
         const TextStyle head = LabelStyle();
-        DrawCentred(c, faces.label, "CONTROLS", head, 60 + faces.label.Width("CONTROLS") * 0.5f, 254);
-        DrawCentred(c, faces.label, "KEYBOARD", head, 365, 254);
-        DrawCentred(c, faces.label, "PAD", head, 527, 254);
-        const char* actions[] = {"Left", "Right", "Turn", "Drop", "Pause"};
+        const std::string controls = faces.Text("options.controls");
+        DrawCentred(c, faces.label, controls, head, 60 + faces.label.Width(controls) * 0.5f, 254);
+        DrawCentred(c, faces.label, faces.Text("options.keyboard"), head, 365, 254);
+        DrawCentred(c, faces.label, faces.Text("options.pad"), head, 527, 254);
+        const char* actions[] = {"action.left", "action.right", "action.turn", "action.drop", "action.pause"};
         for (int i = 0; i < 5; ++i)
             row(actions[i], 262.0f + 30.0f * i);
         out.Add("Shardfall/Images/OptionsBG.bmp", EncodeBitmap24(c, PixelMode::Opaque));
@@ -256,16 +259,17 @@ void AddMenuPictures(OutputTree& out, const Faces& faces)
     {
         Canvas c = ScreenBackground(MakeRgb(0.07f, 0.06f, 0.15f), MakeRgb(0.02f, 0.02f, 0.06f), 13);
         Panel(c, 24, 24, 592, 432);
-        DrawCentred(c, faces.big, "High Scores", GoldStyle(2.0f), 320, 86);
+        DrawCentred(c, faces.big, faces.Text("highscores.heading"), GoldStyle(2.0f), 320, 86);
         for (int row = 0; row < 10; ++row) {
             float y = 227.0f + 15.0f * row;
             Rgba band = row % 2 == 0 ? MakeRgb(0.5f, 0.6f, 1.0f, 0.07f) : MakeRgb(0.5f, 0.6f, 1.0f, 0.025f);
             c.RoundRect(30, y, 580, 15, 3, band);
         }
         const TextStyle head = LabelStyle();
-        DrawCentred(c, faces.label, "NAME", head, 60 + faces.label.Width("NAME") * 0.5f, 219);
-        DrawCentred(c, faces.label, "LEVEL", head, 380, 219);
-        DrawCentred(c, faces.label, "SCORE", head, 440 + faces.label.Width("SCORE") * 0.5f, 219);
+        const std::string name = faces.Text("highscores.name"), score = faces.Text("highscores.score");
+        DrawCentred(c, faces.label, name, head, 60 + faces.label.Width(name) * 0.5f, 219);
+        DrawCentred(c, faces.label, faces.Text("highscores.level"), head, 380, 219);
+        DrawCentred(c, faces.label, score, head, 440 + faces.label.Width(score) * 0.5f, 219);
         c.Line(30, 222, 610, 222, 1.0f, MakeRgb(0.6f, 0.7f, 1.0f, 0.3f));
         out.Add("Shardfall/Images/HighScoreBG.bmp", EncodeBitmap24(c, PixelMode::Opaque));
     }
@@ -376,17 +380,17 @@ void AddButtons(OutputTree& out, const Faces& faces)
         const char* name;
         const char* label;
     };
-    static const Menu menus[] = {{"Easy", "Easy"},        {"Medium", "Medium"},
-                                 {"Hard", "Hard"},        {"HighScores", "High Scores"},
-                                 {"Options", "Options"},  {"WebPage", "Web Page"},
-                                 {"Quit", "Quit"}};
+    static const Menu menus[] = {{"Easy", "menu.easy"},       {"Medium", "menu.medium"},
+                                 {"Hard", "menu.hard"},       {"HighScores", "menu.highscores"},
+                                 {"Options", "menu.options"}, {"WebPage", "menu.webpage"},
+                                 {"Quit", "menu.quit"}};
     for (const Menu& m : menus)
-        AddButton(out, m.name, 200, 40, &faces.menu, m.label, NoIcon);
-    static const Menu dialogs[] = {
-        {"Done", "Done"}, {"OK", "OK"}, {"Yes", "Yes"}, {"No", "No"}, {"Cancel", "Cancel"}};
+        AddButton(out, m.name, 200, 40, &faces.menu, faces.Text(m.label), NoIcon);
+    static const Menu dialogs[] = {{"Done", "button.done"}, {"OK", "button.ok"}, {"Yes", "button.yes"},
+                                   {"No", "button.no"},     {"Cancel", "button.cancel"}};
     for (const Menu& m : dialogs)
-        AddButton(out, m.name, 100, 30, &faces.menu, m.label, NoIcon);
-    AddButton(out, "Defaults", 180, 30, &faces.menu, "Restore Defaults", NoIcon);
+        AddButton(out, m.name, 100, 30, &faces.menu, faces.Text(m.label), NoIcon);
+    AddButton(out, "Defaults", 180, 30, &faces.menu, faces.Text("button.defaults"), NoIcon);
     // The options screen's choice plates: blank, the screen writes the choice over them.
     AddButton(out, "Choice", 150, 26, nullptr, "", NoIcon);
     // Slider knobs: a small upright gem of a plate; the focused one glows like a hovered

@@ -2,10 +2,13 @@
 // menu screens, button plates, cursors, dialog parts and the window icon.
 #pragma once
 
+#include <string>
+
+#include "engine/base/PXStringTable.h"
 #include "tools/assetgen/Glyphs.h"
 #include "tools/assetgen/Writers.h"
 
-// The faces every picture with text shares, opened once.
+// The faces every picture with text shares, opened once, and the texts drawn with them.
 struct Faces {
     Face title;  // DejaVu Sans Bold, large
     Face big;    // banner numbers
@@ -14,6 +17,12 @@ struct Faces {
     Face small;  // table headings
     Face body;   // DejaVu Sans, running text
     int Open(const std::string& fontDir);
+
+    // The game's string table (content/Shardfall/Text/Strings.txt): every text drawn into a
+    // picture is one of its entries, so the game and its pictures read the same words.
+    PXStringTable texts;
+    // The text of `key` as drawn (UTF-8); "[key]" when the table has none.
+    std::string Text(const char* key) const { return texts.Utf8(key); }
 };
 
 // Number of level looks of the triangles and backgrounds, and of numbered banners.

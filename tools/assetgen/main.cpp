@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "tools/assetgen/Glyphs.h"
 #include "tools/assetgen/Icons.h"
@@ -71,14 +74,39 @@ int AddFonts(OutputTree& out, const std::string& fontDir)
     return 1;
 }
 
+// The string table, every line of it well formed.
+bool ReadStrings(const std::string& path, PXStringTable& texts)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        std::fprintf(stderr, "assetgen: cannot read the string table %s\n", path.c_str());
+        return false;
+    }
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<std::string> problems;
+    if (!texts.Load(text, &problems)) {
+        for (const std::string& problem : problems)
+            std::fprintf(stderr, "assetgen: %s, %s\n", path.c_str(), problem.c_str());
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "--icons") == 0)
         return WriteIcons(argv[2]) ? 0 : 1;
+    // --strings FILE names the string table; by default the one in the source tree.
+    std::string stringsFile = SF_STRINGS_FILE;
+    if (argc >= 3 && std::strcmp(argv[1], "--strings") == 0) {
+        stringsFile = argv[2];
+        argc -= 2;
+        argv += 2;
+    }
     if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: assetgen OUTDIR [FONTDIR] | assetgen --icons DIR\n");
+        std::fprintf(stderr, "usage: assetgen [--strings FILE] OUTDIR [FONTDIR] | assetgen --icons DIR\n");
         return 2;
     }
     const auto start = std::chrono::steady_clock::now();
@@ -88,6 +116,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "assetgen: cannot open the DejaVu fonts in %s\n", fontDir.c_str());
         return 1;
     }
+    if (!ReadStrings(stringsFile, faces.texts))
+        return 1;
     OutputTree out;
     // Each step is timed; with SF_ASSETGEN_TIMES set the times are printed.
     const bool showTimes = std::getenv("SF_ASSETGEN_TIMES") != nullptr;
