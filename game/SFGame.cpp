@@ -631,7 +631,7 @@ int SFGame::Initialise()
     // Opening the window is mostly waiting for the display server and the window manager,
     // so the data is read meanwhile on a second thread; this one touches only the screen and
     // the sound until the loader is done (the screen's fields are read by neither).
-    SFGameDataLoader data([this](PXEntityRegistry& registry) { RegisterPrototypes(registry); });
+    SFGameDataLoader data([this](PXEntityRegistry& registry) { RegisterPrototypes(registry); }, m_strings);
     bool windowOpen = true;
     data.LoadAlongside([this, &windowOpen] { windowOpen = OpenWindowAndSound(); });
     m_registry = data.TakeRegistry();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/base/PXInputMap.h"
+#include "engine/base/PXStringTable.h"
 #include "engine/graphics/PXGraphicsTypes.h"
 #include "engine/shell/PXGame.h"
 #include "game/SFOptions.h"
@@ -146,4 +147,6 @@ private:
     bool m_songAdded = false;
     SFPlaylist m_playlist;
     std::unique_ptr<PXEntityRegistry> m_registry;
+    // The texts a player reads, by key (the definitions' "$(key)"s among them).
+    PXStringTable m_strings;
 };

@@ -8,6 +8,7 @@
 
 #include "engine/base/PXGlobals.h"
 #include "engine/base/PXLog.h"
+#include "engine/base/PXStringTable.h"
 #include "engine/entity/PXEntityRegistry.h"
 #include "engine/files/PXArchiveManager.h"
 #include "engine/files/PXFile.h"
@@ -48,9 +49,28 @@ private:
 
 }  // namespace
 
-SFGameDataLoader::SFGameDataLoader(std::function<void(PXEntityRegistry&)> registerClasses)
-    : m_registerClasses(std::move(registerClasses))
+SFGameDataLoader::SFGameDataLoader(std::function<void(PXEntityRegistry&)> registerClasses, PXStringTable& strings)
+    : m_registerClasses(std::move(registerClasses)), m_strings(strings)
 {
+}
+
+bool SFGameDataLoader::ReadStrings(PXFileSystem& files, PXStringTable& strings)
+{
+    PXFile* file = files.Open(StringsFileName, FileModeRead | FileModeBinary);
+    if (file == nullptr) {
+        LogF("Unable to open the string table %s", StringsFileName);
+        return false;
+    }
+    std::string text(file->GetSize(), '\0');
+    const uint32_t read = text.empty() ? 0 : file->ReadBytes(static_cast<uint32_t>(text.size()), text.data());
+    files.Close(file);
+    text.resize(read <= text.size() ? read : 0);
+    std::vector<std::string> problems;
+    if (!strings.Load(text, &problems)) {
+        for (const std::string& problem : problems)
+            LogF("%s, %s", StringsFileName, problem.c_str());
+    }
+    return true;
 }
 
 SFGameDataLoader::~SFGameDataLoader() = default;
@@ -75,8 +95,12 @@ void SFGameDataLoader::Load()
     if (g_screen != nullptr) {
         ReadWindowIcon();
     }
+    if (g_fileSystem != nullptr) {
+        ReadStrings(*g_fileSystem, m_strings);
+    }
     m_registry = std::make_unique<PXEntityRegistry>();
     g_entityRegistry = m_registry.get();
+    m_registry->SetStrings(&m_strings);
     m_registerClasses(*m_registry);
     m_registry->LoadDefinitionFiles();
     ReadFirstPicturesAhead();

@@ -11,6 +11,8 @@
 #include "engine/graphics/PXBitmap.h"
 
 class PXEntityRegistry;
+class PXFileSystem;
+class PXStringTable;
 
 class SFGameDataLoader {
 public:
@@ -18,8 +20,12 @@ public:
     static constexpr const char* FirstSceneClass = "SFMainMenuScene";
     static constexpr const char* FirstSceneType = "mainmenu";
 
-    // `registerClasses` registers every class prototype in the new registry.
-    explicit SFGameDataLoader(std::function<void(PXEntityRegistry&)> registerClasses);
+    // The game's string table in its data.
+    static constexpr const char* StringsFileName = "Shardfall/Text/Strings.txt";
+
+    // `registerClasses` registers every class prototype in the new registry; `strings` (not
+    // owned) receives the string table, whose texts the definitions name.
+    SFGameDataLoader(std::function<void(PXEntityRegistry&)> registerClasses, PXStringTable& strings);
     ~SFGameDataLoader();
     SFGameDataLoader(const SFGameDataLoader&) = delete;
     SFGameDataLoader& operator=(const SFGameDataLoader&) = delete;
@@ -36,6 +42,9 @@ public:
     const std::string& Error() const { return m_error; }
     // The registry, handed over once (none when the data is damaged).
     std::unique_ptr<PXEntityRegistry> TakeRegistry();
+    // Reads the string table from the file system into `strings`; a missing or faulty table
+    // is logged (the texts it lacks show as "[key]"). False when there is none.
+    static bool ReadStrings(PXFileSystem& files, PXStringTable& strings);
     // The window icon (bitsPerPixel 32 when read).
     const PXBitmapDesc& Icon() const { return m_icon; }
 
@@ -46,6 +55,7 @@ private:
     void ReadFirstPicturesAhead() const;
 
     std::function<void(PXEntityRegistry&)> m_registerClasses;
+    PXStringTable& m_strings;
     std::unique_ptr<PXEntityRegistry> m_registry;
     PXBitmapDesc m_icon;
     bool m_intact = true;

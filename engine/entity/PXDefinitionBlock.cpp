@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "engine/base/PXStringTable.h"
 #include "engine/files/PXFile.h"
 
 namespace {
@@ -169,6 +170,32 @@ bool PXDefinitionBlock::LoadFromFile(PXFile& file)
     m_found = false;
     m_indexed = false;
     return true;
+}
+
+void PXDefinitionBlock::ReplaceTexts(const PXStringTable& strings)
+{
+    std::string out;
+    size_t from = 0;
+    for (size_t at = m_text.find("$(", from); at != std::string::npos; at = m_text.find("$(", from)) {
+        const size_t close = m_text.find(')', at + 2);
+        const std::string key = close == std::string::npos ? "" : m_text.substr(at + 2, close - at - 2);
+        const bool isKey = !key.empty() && key.find_first_of(" \t\r\n\"") == std::string::npos;
+        out.append(m_text, from, at - from);
+        if (isKey) {
+            out += strings.Text(key);
+            from = close + 1;
+        } else {
+            out += "$(";
+            from = at + 2;
+        }
+    }
+    if (from == 0)
+        return;
+    out.append(m_text, from, std::string::npos);
+    m_text = std::move(out);
+    m_found = false;
+    m_indexed = false;
+    m_keys.clear();
 }
 
 bool PXDefinitionBlock::LoadFromText(const char* text, size_t length)

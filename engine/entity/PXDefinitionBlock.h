@@ -11,6 +11,7 @@
 #include "engine/graphics/PXColor.h"
 
 class PXFile;
+class PXStringTable;
 
 class PXDefinitionBlock {
 public:
@@ -23,6 +24,9 @@ public:
     bool LoadFromFile(PXFile& file);
     // Copies `length` bytes of `text`; false for no text or length 0.
     bool LoadFromText(const char* text, size_t length);
+    // Puts the table's text in place of every "$(key)" ("[key]" for a key the table lacks),
+    // as it stands: a value that quotes "$(key)" keeps its quotes round the text.
+    void ReplaceTexts(const PXStringTable& strings);
 
     // Finds the first "key value" line at depth 0 of the whole text. The cursor is mutable
     // so that a type's constructor can read keys from a const block; so is the key index,

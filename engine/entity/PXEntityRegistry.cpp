@@ -167,6 +167,8 @@ bool PXEntityRegistry::LoadDefinitionFiles()
         g_fileSystem->Close(file);
         if (!read)
             continue;
+        if (m_strings != nullptr)
+            block.ReplaceTexts(*m_strings);
         DefineType(block, false);
         if (g_game)
             g_game->AdvanceLoadProgress();

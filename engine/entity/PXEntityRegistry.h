@@ -20,6 +20,7 @@
 #include "engine/entity/PXEntityRef.h"
 
 class PXDefinitionBlock;
+class PXStringTable;
 
 class PXEntityRegistry {
 public:
@@ -50,8 +51,11 @@ public:
     std::unique_ptr<PXEntityBase> CreateEntity(const PXEntityRef& ref, uint32_t kind);
     std::unique_ptr<PXEntityBase> CreateEntity(const std::string& className, const std::string& typeName,
                                                uint32_t kind);
-    // Defines a type from every "*.ent" file of g_fileSystem, in its listing order.
+    // Defines a type from every "*.ent" file of g_fileSystem, in its listing order, with the
+    // texts of the string table (SetStrings) in place of their "$(key)"s.
     bool LoadDefinitionFiles();
+    // The texts definition files name by key (not owned; it must outlive the loading).
+    void SetStrings(const PXStringTable* strings) { m_strings = strings; }
     // Unloads every type, then deletes them all; both maps are empty afterwards.
     bool ClearTypes();
 
@@ -66,6 +70,7 @@ private:
     uint32_t m_typeCount = 0;
     int m_defineDepth = 0;
     uint32_t m_anonBuilding = 0;
+    const PXStringTable* m_strings = nullptr;
 };
 
 // `made` as a T, or none (deleting it) when it is not one.

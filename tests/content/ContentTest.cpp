@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/base/PXGlobals.h"
+#include "engine/base/PXStringTable.h"
 #include "engine/entity/PXDefinitionBlock.h"
 #include "engine/entity/PXEntityKind.h"
 #include "engine/entity/PXEntityRegistry.h"
@@ -34,6 +35,7 @@
 #include "game/SFEntityHighScoreMenuScene.h"
 #include "game/SFEntityMainGameSceneType.h"
 #include "game/SFGame.h"
+#include "game/SFGameDataLoader.h"
 #include "game/SFHighScore.h"
 #include "tests/support/FakeSettingsManager.h"
 #include "tests/support/HostFileManager.h"
@@ -132,6 +134,8 @@ protected:
         fileSystem.ListFiles("*.ent", "", true, definitionFiles);
         std::sort(definitionFiles.begin(), definitionFiles.end());
         ASSERT_FALSE(definitionFiles.empty());
+        ASSERT_TRUE(SFGameDataLoader::ReadStrings(fileSystem, strings));
+        registry.SetStrings(&strings);
         registry.LoadDefinitionFiles();
     }
 
@@ -202,6 +206,7 @@ protected:
     PXResourceCache resources;
     PXDeviceSoundManager sound{std::make_unique<PXRecordingAudioDevice>()};
     PXEntityRegistry registry;
+    PXStringTable strings;
     RegisteringGame game;
     std::vector<std::string> definitionFiles;
 };

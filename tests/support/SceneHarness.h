@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/base/PXGlobals.h"
+#include "engine/base/PXStringTable.h"
 #include "engine/base/PXStopwatch.h"
 #include "engine/entity/PXDefinitionBlock.h"
 #include "engine/entity/PXEntityRegistry.h"
@@ -19,6 +20,7 @@
 #include "engine/sound/PXDeviceSoundManager.h"
 #include "engine/sound/PXNullAudioDevice.h"
 #include "game/SFGame.h"
+#include "game/SFGameDataLoader.h"
 #include "game/SFHighScore.h"
 #include "platform/posix/PXPosixFileManager.h"
 #include "tests/support/EngineGlobals.h"
@@ -71,6 +73,8 @@ public:
         g_mouseX = 320;
         g_mouseY = 240;
         m_game.RegisterPrototypes(m_registry);
+        SFGameDataLoader::ReadStrings(m_fileSystem, m_strings);
+        m_registry.SetStrings(&m_strings);
         m_registry.LoadDefinitionFiles();
         FillHighScores();
     }
@@ -188,6 +192,7 @@ private:
     PXNullAudioDevice* m_audio = nullptr;  // owned by m_sound
     PXDeviceSoundManager m_sound;
     FakeSettingsManager m_settings;
+    PXStringTable m_strings;
     PXEntityRegistry m_registry;
     std::unique_ptr<PXEntity2DScene> m_scene;
 };
