@@ -20,7 +20,8 @@
 #include "engine/resources/PXResourceCache.h"
 #include "engine/shell/PXGame.h"
 #include "engine/sound/PXSoundManager.h"
-#include "game/SFGame.h"
+#include "game/SFGameServices.h"
+#include "game/SFOptions.h"
 #include "game/SFHighScore.h"
 
 namespace {
@@ -125,8 +126,8 @@ bool SFEntityMainGameScene::MouseOverField() const
 
 bool SFEntityMainGameScene::SwapControls() const
 {
-    const auto* game = dynamic_cast<const SFGame*>(g_game);
-    return game != nullptr && game->GetSwapControls() != 0;
+    SFGameServices* services = GameType()->GetServices();
+    return services != nullptr && services->Options().swapControls != 0;
 }
 
 int32_t SFEntityMainGameScene::RepeatDelay() const
@@ -648,8 +649,9 @@ bool SFEntityMainGameScene::Press(PXInputAction action, int32_t input)
         }
         return true;
     case PXInputAction::SwapControls:
-        if (auto* game = dynamic_cast<SFGame*>(g_game)) {
-            game->SetSwapControls(game->GetSwapControls() != 0 ? 0 : 1);
+        if (SFGameServices* services = GameType()->GetServices()) {
+            SFOptions& options = services->Options();
+            options.swapControls = options.swapControls != 0 ? 0 : 1;
         }
         return true;
     case PXInputAction::Pause:
@@ -719,8 +721,8 @@ bool SFEntityMainGameScene::OnMouseUp(const PXPoint* point, int button)
             }
             if (clicked(SFGameRecord::Fullscreen)) {
                 // The game switches, as for F7, so it knows the mode and excuses the switch.
-                if (auto* game = dynamic_cast<SFGame*>(g_game)) {
-                    game->ToggleFullScreen();
+                if (SFGameServices* services = GameType()->GetServices()) {
+                    services->ToggleFullScreen();
                 } else if (g_screen != nullptr) {
                     g_screen->ToggleFullScreen();
                 }

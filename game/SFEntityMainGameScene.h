@@ -13,8 +13,6 @@
 #include "game/SFEntityMainGameSceneType.h"
 #include "game/SFPlayField.h"
 
-class SFGame;
-
 class SFEntityMainGameScene : public PXEntity2DScene, public SFPlayFieldListener {
 public:
     static constexpr float CursorHideMs = 5000.0f;

@@ -58,7 +58,7 @@ protected:
         MenuTest::SetUp();
         g_game = &sfgame;
         g_inputMap.RestoreDefaults();
-        registry.RegisterPrototype(&g_optionsMenuScenePrototype, "SFOptionsMenuScene");
+        registry.RegisterPrototype(&prototype, "SFOptionsMenuScene");
         Define("class = slider\ntype = vol\nRange = 0, 100\nStep = 5\nSize = 200, 26\n");
         Define("class = slider\ntype = rep\nRange = 0, 4\nStep = 1\nSize = 200, 26\n");
         Define("class = probe\ntype = label\nSize 40, 16\n");
@@ -79,6 +79,7 @@ protected:
     Action LeftKeyAction(int32_t key) { return g_inputMap.ForKey(PXInputContext::Play, key); }
 
     SFGame sfgame;
+    SFEntityOptionsMenuScenePrototype prototype{&sfgame};
 };
 
 TEST_F(OptionsSceneTest, ShowsTheOptionsAndBindingsItOpensOn)
