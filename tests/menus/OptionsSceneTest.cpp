@@ -125,6 +125,44 @@ TEST_F(OptionsSceneTest, SlidersChangeTheOptionsAtOnce)
     EXPECT_EQ(g_keyRepeatDelay, SFOptions::KeyRepeatDelays.back());
 }
 
+TEST_F(OptionsSceneTest, OptionRowsShowAndStepTheirOptionAndApplyIt)
+{
+    // Two rows of the table; a number row is no switch, so the screen leaves it out, and the
+    // rows end at the first missing number.
+    std::string keys = OptionsKeys() +
+                       "Option1 Scaling\nOption1Words Scaling\n"
+                       "Option1Ent probe, plate\nOption1EntPos 290, 207\n"
+                       "Option1TextEnt probe, label\nOption1TextEntPos 300, 209\n"
+                       "Option1LabelEnt probe, label\nOption1LabelEntPos 60, 210\n"
+                       "Option2 Music Volume\nOption2Ent probe, plate\n"
+                       "Option3 Swap Controls\nOption3Words Swap\n"
+                       "Option3Ent probe, plate\nOption3EntPos 290, 234\n"
+                       "Option3TextEnt probe, label\nOption3TextEntPos 300, 236\n"
+                       "Option3LabelEnt probe, label\nOption3LabelEntPos 60, 237\n"
+                       "Option5 Full Screen\nOption5Ent probe, plate\n";
+    sfgame.GetOptions().scaling = static_cast<int32_t>(PXScaleMode::Smooth);
+    Make<SFEntityOptionsMenuScene>("SFOptionsMenuScene", keys);
+    const auto& rows = Type().GetOptionRows();
+    ASSERT_EQ(rows.size(), 2u);
+    auto text = [&](int slot) { return static_cast<Probe*>(Type().GetOptionEntity(slot))->text; };
+    EXPECT_EQ(text(rows[0].text), "Smooth");
+    EXPECT_EQ(text(rows[0].label), "Scaling");
+    EXPECT_EQ(text(rows[1].text), "Off");
+    EXPECT_EQ(text(rows[1].label), "Swap");
+
+    // The plate steps the choice round, and the screen's mode follows at once.
+    ASSERT_TRUE(scene->OnElementPressed(Type().GetOptionEntity(rows[0].plate)));
+    EXPECT_EQ(sfgame.GetOptions().ScaleMode(), PXScaleMode::Sharp);
+    EXPECT_EQ(screen.GetScaleMode(), PXScaleMode::Sharp);
+    EXPECT_EQ(text(rows[0].text), "Sharp");
+    ASSERT_TRUE(scene->OnElementPressed(Type().GetOptionEntity(rows[0].text)));
+    EXPECT_EQ(screen.GetScaleMode(), PXScaleMode::Pixel);
+    // A label presses its plate too.
+    ASSERT_TRUE(scene->OnElementPressed(Type().GetOptionEntity(rows[1].label)));
+    EXPECT_EQ(sfgame.GetSwapControls(), 1);
+    EXPECT_EQ(text(rows[1].text), "On");
+}
+
 TEST_F(OptionsSceneTest, PlatesSwitchTheScreenAndTheMouseButtons)
 {
     Open();
