@@ -326,6 +326,7 @@ const std::vector<SFOptionRow>& SFOptions::Rows()
         {"Swap Controls", T::Flag, &O::swapControls, nullptr, 0, "", 0, 1, false, onOff, true},
         {"Scaling", T::Choice, &O::scaling, nullptr, static_cast<int32_t>(PXScaleMode::Sharp), "", 0, 2, false,
          {"sharp", "pixel", "smooth"}, true},
+        {"Show Landing Place", T::Flag, nullptr, nullptr, 0, "", 0, 1, false, onOff, true},
     };
     return rows;
 }

@@ -89,7 +89,7 @@ probe first
 open_options options_defaults menu_first
 # The focus starts (hidden) on the music slider: ten steps of 5 % down, then the effects
 # slider to its start, down the rows to the scaling (Return steps it from sharp to pixel),
-# then down to the key of "left".
+# then past the landing place to the key of "left".
 key Left Left Left Left Left Left Left Left Left Left
 key Down; sleep 0.2; key Home; sleep 0.2
 key Down Down Down Down
@@ -97,7 +97,7 @@ sleep 0.3
 shot options_before_scaling
 key Return
 shot_until_differs options_scaling options_before_scaling 160x26+290+207 || e2e_fail "Return on the scaling did not step it"
-key Down
+key Down Down
 sleep 0.3
 shot options_before_bind
 key Return
