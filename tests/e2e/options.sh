@@ -27,7 +27,7 @@ keydir="$XDG_CONFIG_HOME/Software/Quillmoor/Shardfall"
 xdotool mousemove 1279 1023
 
 # The options screen's controls (the panel below the heading, the pointer's corner left out).
-controls_rect=560x356+40+68
+controls_rect=560x354+40+74
 
 launch=0 settled=0
 elapsed() { awk -v now="$(date +%s.%N)" -v from="$launch" 'BEGIN { printf "%.3f", now - from }'; }
@@ -96,16 +96,16 @@ key Down Down Down Down
 sleep 0.3
 shot options_before_scaling
 key Return
-shot_until_differs options_scaling options_before_scaling 160x26+290+207 || e2e_fail "Return on the scaling did not step it"
+shot_until_differs options_scaling options_before_scaling 160x26+290+213 || e2e_fail "Return on the scaling did not step it"
 key Down Down
 sleep 0.3
 shot options_before_bind
 key Return
-shot_until_differs options_waiting options_before_bind 420x30+280+286 || e2e_fail "Return on the key of left did not ask for a key"
+shot_until_differs options_waiting options_before_bind 420x30+280+289 || e2e_fail "Return on the key of left did not ask for a key"
 key s
-shot_until_differs options_refused options_waiting 600x20+20+426 || e2e_fail "S (the sound key) was not refused with a message"
+shot_until_differs options_refused options_waiting 600x20+20+428 || e2e_fail "S (the sound key) was not refused with a message"
 key a
-shot_until_differs options_bound options_refused 600x20+20+426 || e2e_fail "A was not taken for left"
+shot_until_differs options_bound options_refused 600x20+20+428 || e2e_fail "A was not taken for left"
 back_to_menu options_bound
 key Down
 sleep 0.3

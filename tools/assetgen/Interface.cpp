@@ -227,11 +227,12 @@ void AddMenuPictures(OutputTree& out, const Faces& faces)
     // Options: heading, the labels of the fixed rows left of the controls, and the column
     // heads of the bindings. The controls stand at x 290 (sliders 200 wide, plates 150) and
     // x 452 (pad plates); rows are 26 high, 27 apart, their tops listed here as the definition
-    // places them. The option rows below "Swap mouse buttons" write their own labels.
+    // places them. The option rows below "Swap mouse buttons" write their own labels. No
+    // plate takes in the screen's middle, where the pointer rests.
     {
         Canvas c = ScreenBackground(MakeRgb(0.05f, 0.07f, 0.15f), MakeRgb(0.02f, 0.03f, 0.06f), 14);
         Panel(c, 24, 4, 592, 472);
-        DrawCentred(c, faces.big, "Options", GoldStyle(2.0f), 320, 50);
+        DrawCentred(c, faces.big, "Options", GoldStyle(2.0f), 320, 54);
         TextStyle label = LabelStyle();
         label.outline = MakeRgb(0.02f, 0.03f, 0.08f);
         label.outlineRadius = 1.0f;
@@ -241,15 +242,15 @@ void AddMenuPictures(OutputTree& out, const Faces& faces)
         };
         const char* general[] = {"Music", "Effects", "Key repeat", "Full screen", "Swap mouse buttons"};
         for (int i = 0; i < 5; ++i)
-            row(general[i], 72.0f + 27.0f * i);
-        c.Line(50, 266, 590, 266, 1.0f, MakeRgb(0.6f, 0.7f, 1.0f, 0.25f));
+            row(general[i], 78.0f + 27.0f * i);
+        c.Line(50, 271, 590, 271, 1.0f, MakeRgb(0.6f, 0.7f, 1.0f, 0.25f));
         const TextStyle head = LabelStyle();
-        DrawCentred(c, faces.label, "CONTROLS", head, 60 + faces.label.Width("CONTROLS") * 0.5f, 282);
-        DrawCentred(c, faces.label, "KEYBOARD", head, 365, 282);
-        DrawCentred(c, faces.label, "PAD", head, 527, 282);
+        DrawCentred(c, faces.label, "CONTROLS", head, 60 + faces.label.Width("CONTROLS") * 0.5f, 285);
+        DrawCentred(c, faces.label, "KEYBOARD", head, 365, 285);
+        DrawCentred(c, faces.label, "PAD", head, 527, 285);
         const char* actions[] = {"Left", "Right", "Turn", "Drop", "Pause"};
         for (int i = 0; i < 5; ++i)
-            row(actions[i], 290.0f + 27.0f * i);
+            row(actions[i], 293.0f + 27.0f * i);
         out.Add("Shardfall/Images/OptionsBG.bmp", EncodeBitmap24(c, PixelMode::Opaque));
     }
 
