@@ -2,7 +2,6 @@
 #include "game/SFGame.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -10,7 +9,6 @@
 #include "engine/base/PXGlobals.h"
 #include "engine/base/PXLog.h"
 #include "engine/base/PXRandom.h"
-#include "engine/entity/PXDefinitionBlock.h"
 #include "engine/entity/PXEntityRegistry.h"
 #include "engine/files/PXFile.h"
 #include "engine/files/PXFileSystem.h"

@@ -2,7 +2,6 @@
 // the scene changes with their band transition, the music step, start-up and shut-down.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,7 +16,6 @@
 #include "game/SFPlaylist.h"
 #include "game/SFTransition.h"
 
-class PXDefinitionBlock;
 class PXEntity2DScene;
 class PXEntityRegistry;
 class SFEntityMainGameScenePrototype;
@@ -56,7 +54,6 @@ public:
     // the focus changes the switch itself causes do not make the game inactive.
     void ToggleFullScreen() override;
     // The player's options as read at start (the options screen edits them here).
-    SFOptions& GetOptions() { return m_options; }
     SFOptions& Options() override { return m_options; }
     // Applies the options now, switching the screen when their full screen differs from it;
     // the next frame's settings save writes them (and any change of g_inputMap's play

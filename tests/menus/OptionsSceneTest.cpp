@@ -84,8 +84,8 @@ protected:
 
 TEST_F(OptionsSceneTest, ShowsTheOptionsAndBindingsItOpensOn)
 {
-    sfgame.GetOptions().musicVolume = 40;
-    sfgame.GetOptions().effectsVolume = 0;
+    sfgame.Options().musicVolume = 40;
+    sfgame.Options().effectsVolume = 0;
     sfgame.SetSwapControls(1);
     g_keyRepeatDelay = 85;
     ASSERT_TRUE(g_inputMap.BindKey(PXInputContext::Play, Action::MoveLeft, 1, 'j'));
@@ -108,14 +108,14 @@ TEST_F(OptionsSceneTest, SlidersChangeTheOptionsAtOnce)
     Open();
     // The focus starts on the music slider: Left takes a step off at once.
     ASSERT_TRUE(scene->OnKeyDown(KeyArrowLeft));
-    EXPECT_EQ(sfgame.GetOptions().musicVolume, 95);
+    EXPECT_EQ(sfgame.Options().musicVolume, 95);
     EXPECT_EQ(Text(Slot::MusicVolumeText), "95%");
     EXPECT_FLOAT_EQ(sound.GetGroupVolume(PXSoundGroup::Music), PXVolumeGain(95));
     EXPECT_FLOAT_EQ(sound.GetGroupVolume(PXSoundGroup::Effects), PXVolumeGain(100));
     // Down to the effects slider, Home to silence.
     ASSERT_TRUE(scene->OnKeyDown(KeyArrowDown));
     ASSERT_TRUE(scene->OnKeyDown(KeyHome));
-    EXPECT_EQ(sfgame.GetOptions().effectsVolume, 0);
+    EXPECT_EQ(sfgame.Options().effectsVolume, 0);
     EXPECT_FLOAT_EQ(sound.GetGroupVolume(PXSoundGroup::Effects), 0.0f);
     EXPECT_FLOAT_EQ(sound.GetGroupVolume(PXSoundGroup::Music), PXVolumeGain(95));
     // The key repeat: End is the fastest step, and a held move steps at its delay.
@@ -140,7 +140,7 @@ TEST_F(OptionsSceneTest, OptionRowsShowAndStepTheirOptionAndApplyIt)
                        "Option3TextEnt probe, label\nOption3TextEntPos 300, 236\n"
                        "Option3LabelEnt probe, label\nOption3LabelEntPos 60, 237\n"
                        "Option5 Full Screen\nOption5Ent probe, plate\n";
-    sfgame.GetOptions().scaling = static_cast<int32_t>(PXScaleMode::Smooth);
+    sfgame.Options().scaling = static_cast<int32_t>(PXScaleMode::Smooth);
     Make<SFEntityOptionsMenuScene>("SFOptionsMenuScene", keys);
     const auto& rows = Type().GetOptionRows();
     ASSERT_EQ(rows.size(), 2u);
@@ -152,7 +152,7 @@ TEST_F(OptionsSceneTest, OptionRowsShowAndStepTheirOptionAndApplyIt)
 
     // The plate steps the choice round, and the screen's mode follows at once.
     ASSERT_TRUE(scene->OnElementPressed(Type().GetOptionEntity(rows[0].plate)));
-    EXPECT_EQ(sfgame.GetOptions().ScaleMode(), PXScaleMode::Sharp);
+    EXPECT_EQ(sfgame.Options().ScaleMode(), PXScaleMode::Sharp);
     EXPECT_EQ(screen.GetScaleMode(), PXScaleMode::Sharp);
     EXPECT_EQ(text(rows[0].text), "Sharp");
     ASSERT_TRUE(scene->OnElementPressed(Type().GetOptionEntity(rows[0].text)));
@@ -257,7 +257,7 @@ TEST_F(OptionsSceneTest, RestoreDefaultsUndoesEveryChoice)
     Press(Slot::LeftKey);
     ASSERT_TRUE(scene->OnKeyDown('a'));
     Press(Slot::Defaults);
-    EXPECT_EQ(sfgame.GetOptions(), SFOptions());
+    EXPECT_EQ(sfgame.Options(), SFOptions());
     EXPECT_EQ(sfgame.GetSwapControls(), 0);
     EXPECT_EQ(LeftKeyAction(KeyArrowLeft), Action::MoveLeft);
     EXPECT_EQ(LeftKeyAction('a'), Action::None);
