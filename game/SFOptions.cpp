@@ -309,8 +309,8 @@ void ReadBindings(PXSettingsManager& store)
 
 }  // namespace
 
-// The stored values, in the order they are read and written. Adding an option: a member of
-// SFOptions and a row here; the options screen shows a Flag or Choice row from its key.
+// The stored values, in the order they are read and written. A row without a member keeps
+// its value by key (Value reads it); the options screen shows a Flag or Choice row by its key.
 const std::vector<SFOptionRow>& SFOptions::Rows()
 {
     using T = SFOptionType;
