@@ -20,7 +20,8 @@
 #include "engine/resources/PXResourceCache.h"
 #include "engine/shell/PXGame.h"
 #include "engine/sound/PXSoundManager.h"
-#include "game/SFGame.h"
+#include "game/SFGameServices.h"
+#include "game/SFOptions.h"
 #include "game/SFHighScore.h"
 
 namespace {
@@ -29,6 +30,12 @@ constexpr int32_t FrameWidth = 640;
 constexpr int32_t FrameHeight = 480;
 constexpr uint32_t WholeImage = 0xFFFFFFFFu;  // -1: up to the image's edge
 constexpr uint32_t SaturatingAdd = 0xFFFF;    // BlitAlpha's keyed additive mode
+// The landing place: each triangle as a pale blue ghost with a firmer edge (blue, green, red,
+// alpha), marked under a look no image id takes.
+constexpr PXColor LandingEdge = {240, 190, 170, 150};
+constexpr PXColor LandingFill = {240, 190, 170, 40};
+constexpr uint32_t LandingLook = 0xFFFFFF00u;
+constexpr int32_t TriangleWidth = 32;
 
 // Board geometry: cell (x, r) has its top-left corner at (16x + 112, (16 - r) * 28 + 4).
 constexpr int32_t FieldLeft = 112;
@@ -125,8 +132,8 @@ bool SFEntityMainGameScene::MouseOverField() const
 
 bool SFEntityMainGameScene::SwapControls() const
 {
-    const auto* game = dynamic_cast<const SFGame*>(g_game);
-    return game != nullptr && game->GetSwapControls() != 0;
+    SFGameServices* services = GameType()->GetServices();
+    return services != nullptr && services->Options().swapControls != 0;
 }
 
 int32_t SFEntityMainGameScene::RepeatDelay() const
@@ -648,8 +655,9 @@ bool SFEntityMainGameScene::Press(PXInputAction action, int32_t input)
         }
         return true;
     case PXInputAction::SwapControls:
-        if (auto* game = dynamic_cast<SFGame*>(g_game)) {
-            game->SetSwapControls(game->GetSwapControls() != 0 ? 0 : 1);
+        if (SFGameServices* services = GameType()->GetServices()) {
+            SFOptions& options = services->Options();
+            options.swapControls = options.swapControls != 0 ? 0 : 1;
         }
         return true;
     case PXInputAction::Pause:
@@ -719,8 +727,8 @@ bool SFEntityMainGameScene::OnMouseUp(const PXPoint* point, int button)
             }
             if (clicked(SFGameRecord::Fullscreen)) {
                 // The game switches, as for F7, so it knows the mode and excuses the switch.
-                if (auto* game = dynamic_cast<SFGame*>(g_game)) {
-                    game->ToggleFullScreen();
+                if (SFGameServices* services = GameType()->GetServices()) {
+                    services->ToggleFullScreen();
                 } else if (g_screen != nullptr) {
                     g_screen->ToggleFullScreen();
                 }
@@ -917,7 +925,64 @@ void SFEntityMainGameScene::DrawBoard()
         }
     }
     const SFPiece& current = m_field.Current();
+    DrawLandingPlace();
     DrawPiece(current, current.x, current.y, FieldTop);
+}
+
+SFPiece SFEntityMainGameScene::LandingPlace() const
+{
+    SFPiece piece = m_field.Current();
+    while (piece.Exists() && m_field.CanDrop(piece)) {
+        --piece.y;
+    }
+    return piece;
+}
+
+bool SFEntityMainGameScene::ShowsLandingPlace() const
+{
+    SFGameServices* services = GameType()->GetServices();
+    return services != nullptr && services->Options().Value("Show Landing Place") != 0;
+}
+
+void SFEntityMainGameScene::DrawLandingPlace()
+{
+    const SFPiece landing = LandingPlace();
+    if (!ShowsLandingPlace() || !landing.Exists() || landing.y == m_field.Current().y) {
+        return;
+    }
+    for (const SFShapeItem& item : landing.Items()) {
+        DrawOutline(item.orientation, CellX(landing.x + item.columnOffset),
+                    CellY(landing.y + item.rowOffset, FieldTop));
+    }
+}
+
+void SFEntityMainGameScene::DrawOutline(uint8_t orientation, int32_t x, int32_t y)
+{
+    if (m_recording != nullptr) {
+        m_recording->push_back({{x, x + TriangleWidth, y, y + CellHeight}, LandingLook, orientation});
+        return;
+    }
+    if (g_screen == nullptr) {
+        return;
+    }
+    // Row by row from the apex (an up triangle's is at the top): a faint fill between two
+    // edge pixels, and the base drawn whole. FillRect keeps to the dirty list and blends.
+    const int32_t middle = x + TriangleWidth / 2;
+    for (int32_t fromApex = 0; fromApex < CellHeight; ++fromApex) {
+        const int32_t top = orientation == SFCell::Up ? y + fromApex : y + CellHeight - 1 - fromApex;
+        const int32_t half =
+            std::max(1, ((2 * fromApex + 1) * (TriangleWidth / 2) + CellHeight) / (2 * CellHeight));
+        const PXRect span{middle - half, middle + half, top, top + 1};
+        if (fromApex == CellHeight - 1) {
+            g_screen->FillRect(span, LandingEdge);
+            continue;
+        }
+        g_screen->FillRect({span.left, span.left + 1, top, top + 1}, LandingEdge);
+        g_screen->FillRect({span.right - 1, span.right, top, top + 1}, LandingEdge);
+        if (span.right - span.left > 2) {
+            g_screen->FillRect({span.left + 1, span.right - 1, top, top + 1}, LandingFill);
+        }
+    }
 }
 
 void SFEntityMainGameScene::DrawTriangle(int colour, uint8_t orientation, int frame, int32_t x, int32_t y)

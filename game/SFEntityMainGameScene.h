@@ -13,8 +13,6 @@
 #include "game/SFEntityMainGameSceneType.h"
 #include "game/SFPlayField.h"
 
-class SFGame;
-
 class SFEntityMainGameScene : public PXEntity2DScene, public SFPlayFieldListener {
 public:
     static constexpr float CursorHideMs = 5000.0f;
@@ -68,6 +66,11 @@ public:
     // Moves the system cursor to the middle of the column, keeping its height.
     void WarpPointer(int32_t column) override;
     void GameOver(int32_t score, int32_t level, int32_t mode) override;
+
+    // Where the falling piece would land if dropped now: moved down while it can drop. The
+    // scene outlines it when the player's options show the landing place.
+    SFPiece LandingPlace() const;
+    bool ShowsLandingPlace() const;
 
     // State, for the info strip, tests and tools.
     SFPlayField& Field() { return m_field; }
@@ -176,6 +179,9 @@ private:
     void DrawTriangle(int colour, uint8_t orientation, int frame, int32_t x, int32_t y);
     void DrawShimmer(uint8_t orientation, int32_t x, int32_t y);
     void DrawPiece(const SFPiece& piece, int32_t column, int32_t row, int32_t yOffset);
+    // The landing place's outline, under the falling piece; none where the piece already is.
+    void DrawLandingPlace();
+    void DrawOutline(uint8_t orientation, int32_t x, int32_t y);
     void DrawProgress();
     void DrawExplosions();
     void DrawTurnScore();

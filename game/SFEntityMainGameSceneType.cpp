@@ -50,8 +50,8 @@ constexpr const char* SoundPaths[] = {
 
 }  // namespace
 
-SFEntityMainGameSceneType::SFEntityMainGameSceneType(const PXDefinitionBlock* block)
-    : PXEntity2DSceneType(block)
+SFEntityMainGameSceneType::SFEntityMainGameSceneType(const PXDefinitionBlock* block, SFGameServices* services)
+    : PXEntity2DSceneType(block), m_services(services)
 {
     m_recordIndex.fill(-1);
     if (block == nullptr) {
@@ -202,5 +202,5 @@ PXSoundEntry* SFEntityMainGameSceneType::GetSound(SFSound sound) const
 std::unique_ptr<PXEntityBaseType>
 SFEntityMainGameScenePrototype::CreateType(const PXDefinitionBlock* block) const
 {
-    return std::make_unique<SFEntityMainGameSceneType>(block);
+    return std::make_unique<SFEntityMainGameSceneType>(block, m_services);
 }

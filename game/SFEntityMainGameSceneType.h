@@ -17,6 +17,7 @@
 #include "game/SFPlayField.h"
 
 class PXEntity2DGUIFont;
+class SFGameServices;
 struct PXImageEntry;
 struct PXImageListEntry;
 struct PXSoundEntry;
@@ -45,7 +46,8 @@ enum class SFGameImages {
 class SFEntityMainGameSceneType : public PXEntity2DSceneType {
 public:
     // Reads the base scene keys, the seven "<prefix>Ent" records and "TempScoreFontEnt".
-    explicit SFEntityMainGameSceneType(const PXDefinitionBlock* block);
+    // `services` is the game's, or none (the scene then has no options and steps alone).
+    explicit SFEntityMainGameSceneType(const PXDefinitionBlock* block, SFGameServices* services = nullptr);
     ~SFEntityMainGameSceneType() override;
 
     std::unique_ptr<PXEntityBase> CreateEntity() override;
@@ -59,6 +61,7 @@ public:
     PXEntity2DGUIElement* GetRecordEntity(SFGameRecord record);
     const PXSceneElement* GetRecord(SFGameRecord record) const;
     PXEntity2DGUIFont* GetScoreFont() const { return m_scoreFont.get(); }
+    SFGameServices* GetServices() const { return m_services; }
 
     // Every file the type acquires, in the order it acquires them.
     static std::vector<std::string> AssetPaths();
@@ -89,12 +92,18 @@ private:
     PXImageEntry* m_infoStrip = nullptr;
     // Impact, move, switch, special, ding, ding up, ding down.
     std::array<PXSoundEntry*, SoundCount> m_sounds{};
+    SFGameServices* m_services;
 };
 
 class SFEntityMainGameScenePrototype : public PXEntityTypePrototype {
 public:
+    // The types it makes hand `services` to their scenes.
+    explicit SFEntityMainGameScenePrototype(SFGameServices* services = nullptr) : m_services(services) {}
     std::unique_ptr<PXEntityBaseType> CreateType(const PXDefinitionBlock* block) const override;
+
+private:
+    SFGameServices* m_services;
 };
 
-// The prototype registered as class "SFGameScene".
+// A prototype without services (the game registers one of its own as class "SFGameScene").
 extern SFEntityMainGameScenePrototype g_gameScenePrototype;

@@ -3,16 +3,18 @@
 #include "game/SFEntityOptionsMenuScene.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/base/PXEvent.h"
 #include "engine/base/PXGlobals.h"
 #include "engine/base/PXKeyNames.h"
+#include "engine/base/PXLog.h"
+#include "engine/entity/PXDefinitionBlock.h"
 #include "engine/graphics/PXScreen2D.h"
 #include "engine/gui/PXEntity2DGUISlider.h"
 #include "engine/gui/PXPropertyIds.h"
 #include "engine/shell/PXGame.h"
-#include "game/SFGame.h"
-#include "game/SFOptions.h"
+#include "game/SFGameServices.h"
 
 SFEntityOptionsMenuScenePrototype g_optionsMenuScenePrototype;
 
@@ -54,14 +56,64 @@ const std::array<SFEntityOptionsMenuScene::BindingRow, 5> SFEntityOptionsMenuSce
     {PXInputAction::Pause, Options::PauseKey, Options::PausePad},
 }};
 
-SFEntityOptionsMenuSceneType::SFEntityOptionsMenuSceneType(const PXDefinitionBlock* block)
-    : PXEntity2DSceneType(block)
+SFEntityOptionsMenuSceneType::SFEntityOptionsMenuSceneType(const PXDefinitionBlock* block, SFGameServices* services)
+    : PXEntity2DSceneType(block), m_services(services)
 {
     m_slots.fill(-1);
     if (block == nullptr) {
         return;
     }
-    AddSlots(SlotPrefixes, SlotCount, *block, m_slots.data());
+    // The option rows come between the swapped buttons and the bindings, in the focus order.
+    for (size_t slot = 0; slot < LeftKey; ++slot) {
+        m_slots[slot] = AddSlot(SlotPrefixes[slot], *block);
+    }
+    AddOptionRows(*block);
+    for (size_t slot = LeftKey; slot < SlotCount; ++slot) {
+        m_slots[slot] = AddSlot(SlotPrefixes[slot], *block);
+    }
+}
+
+void SFEntityOptionsMenuSceneType::AddOptionRows(const PXDefinitionBlock& block)
+{
+    for (int n = 1; n <= MaxOptionRows; ++n) {
+        char key[32];
+        std::snprintf(key, sizeof key, "Option%d", n);
+        std::string name;
+        if (!block.FindKey(key) || !block.ReadString(&name)) {
+            return;
+        }
+        const SFOptionRow* option = SFOptions::FindRow(name);
+        if (option == nullptr || (option->type != SFOptionType::Flag && option->type != SFOptionType::Choice)) {
+            LogF("Options screen: %s \"%s\" is no switch or choice of the options; row left out", key, name.c_str());
+            continue;
+        }
+        char words[32];
+        std::snprintf(words, sizeof words, "Option%dWords", n);
+        OptionRow row{option, AddSlot(key, block), -1, -1, name};
+        if (block.FindKey(words)) {
+            block.ReadString(&row.words);
+        }
+        char text[32];
+        std::snprintf(text, sizeof text, "Option%dText", n);
+        row.text = AddSlot(text, block);
+        char label[32];
+        std::snprintf(label, sizeof label, "Option%dLabel", n);
+        row.label = AddSlot(label, block);
+        m_optionRows.push_back(row);
+    }
+}
+
+const SFEntityOptionsMenuSceneType::OptionRow*
+SFEntityOptionsMenuSceneType::OptionRowOf(const PXEntity2DGUIElement* element) const
+{
+    for (const OptionRow& row : m_optionRows) {
+        for (int slot : {row.plate, row.text, row.label}) {
+            if (element != nullptr && SlotEntity(slot) == element) {
+                return &row;
+            }
+        }
+    }
+    return nullptr;
 }
 
 std::unique_ptr<PXEntityBase> SFEntityOptionsMenuSceneType::CreateEntity()
@@ -81,7 +133,7 @@ int SFEntityOptionsMenuSceneType::SlotOfElement(const PXEntity2DGUIElement* elem
 
 std::unique_ptr<PXEntityBaseType> SFEntityOptionsMenuScenePrototype::CreateType(const PXDefinitionBlock* block) const
 {
-    return std::make_unique<SFEntityOptionsMenuSceneType>(block);
+    return std::make_unique<SFEntityOptionsMenuSceneType>(block, m_services);
 }
 
 SFEntityOptionsMenuScene::SFEntityOptionsMenuScene(SFEntityOptionsMenuSceneType* type) : PXEntity2DScene(type)
@@ -89,7 +141,10 @@ SFEntityOptionsMenuScene::SFEntityOptionsMenuScene(SFEntityOptionsMenuSceneType*
     Refresh();
 }
 
-SFGame* SFEntityOptionsMenuScene::Game() { return dynamic_cast<SFGame*>(g_game); }
+SFOptions& SFEntityOptionsMenuScene::Options()
+{
+    return Services() != nullptr ? Services()->Options() : m_ownOptions;
+}
 
 const char* SFEntityOptionsMenuScene::ActionWords(PXInputAction action)
 {
@@ -141,8 +196,7 @@ void SFEntityOptionsMenuScene::SetSlider(Options::Slot slot, int32_t value)
 
 void SFEntityOptionsMenuScene::Refresh()
 {
-    SFGame* game = Game();
-    const SFOptions options = game != nullptr ? game->GetOptions() : SFOptions();
+    const SFOptions& options = Options();
     SetSlider(Options::MusicVolume, options.musicVolume);
     SetText(Options::MusicVolumeText, std::to_string(options.musicVolume) + "%");
     SetSlider(Options::EffectsVolume, options.effectsVolume);
@@ -150,9 +204,10 @@ void SFEntityOptionsMenuScene::Refresh()
     const size_t step = SFOptions::NearestKeyRepeatStep(g_keyRepeatDelay);
     SetSlider(Options::KeyRepeat, static_cast<int32_t>(step));
     SetText(Options::KeyRepeatText, SFOptions::KeyRepeatName(step));
-    const bool fullScreen = g_screen != nullptr ? g_screen->IsFullScreen() : game != nullptr && game->GetFullScreen() != 0;
+    const bool fullScreen = g_screen != nullptr ? g_screen->IsFullScreen() : options.fullScreen != 0;
     SetText(Options::FullScreenText, fullScreen ? "On" : "Off");
-    SetText(Options::SwapMouseText, game != nullptr && game->GetSwapControls() != 0 ? "On" : "Off");
+    SetText(Options::SwapMouseText, options.swapControls != 0 ? "On" : "Off");
+    RefreshOptionRows(options);
     for (const BindingRow& row : BindingRows) {
         const PXInputBinding* binding = g_inputMap.Find(PXInputContext::Play, row.action);
         if (binding == nullptr) {
@@ -167,6 +222,18 @@ void SFEntityOptionsMenuScene::Refresh()
     SetText(Options::Message, m_message);
 }
 
+void SFEntityOptionsMenuScene::RefreshOptionRows(const SFOptions& options)
+{
+    for (const Options::OptionRow& row : OptionsType()->GetOptionRows()) {
+        if (PXEntity2DGUIElement* text = OptionsType()->GetOptionEntity(row.text)) {
+            text->SetStringProperty(PXTextProp::Text, options.Words(*row.option));
+        }
+        if (PXEntity2DGUIElement* label = OptionsType()->GetOptionEntity(row.label)) {
+            label->SetStringProperty(PXTextProp::Text, row.words);
+        }
+    }
+}
+
 void SFEntityOptionsMenuScene::ShowMessage(const std::string& text)
 {
     m_message = text;
@@ -175,8 +242,8 @@ void SFEntityOptionsMenuScene::ShowMessage(const std::string& text)
 
 void SFEntityOptionsMenuScene::OptionsChanged()
 {
-    if (SFGame* game = Game()) {
-        game->ApplyOptions();
+    if (Services() != nullptr) {
+        Services()->ApplyOptions();
     }
     Refresh();
 }
@@ -184,11 +251,10 @@ void SFEntityOptionsMenuScene::OptionsChanged()
 bool SFEntityOptionsMenuScene::OnElementChanged(PXEntity2DGUIElement* element)
 {
     auto* slider = dynamic_cast<PXEntity2DGUISlider*>(element);
-    SFGame* game = Game();
-    if (slider == nullptr || game == nullptr) {
+    if (slider == nullptr || Services() == nullptr) {
         return false;
     }
-    SFOptions& options = game->GetOptions();
+    SFOptions& options = Options();
     const int32_t value = slider->GetValue();
     switch (OptionsType()->SlotOfElement(element)) {
     case Options::MusicVolume:
@@ -211,6 +277,11 @@ bool SFEntityOptionsMenuScene::OnElementChanged(PXEntity2DGUIElement* element)
 
 bool SFEntityOptionsMenuScene::OnElementPressed(PXEntity2DGUIElement* element)
 {
+    if (const Options::OptionRow* row = OptionsType()->OptionRowOf(element)) {
+        Options().Step(*row->option);
+        OptionsChanged();
+        return true;
+    }
     int slot = OptionsType()->SlotOfElement(element);
     if (slot < 0) {
         return false;
@@ -234,18 +305,20 @@ bool SFEntityOptionsMenuScene::OnElementPressed(PXEntity2DGUIElement* element)
     default:
         break;
     }
-    SFGame* game = Game();
+    return PressPlate(slot);
+}
+
+bool SFEntityOptionsMenuScene::PressPlate(int slot)
+{
     switch (slot) {
     case Options::FullScreen:
-        if (game != nullptr) {
-            game->ToggleFullScreen();
+        if (Services() != nullptr) {
+            Services()->ToggleFullScreen();
         }
         Refresh();
         return true;
     case Options::SwapMouse:
-        if (game != nullptr) {
-            game->SetSwapControls(game->GetSwapControls() != 0 ? 0 : 1);
-        }
+        Options().swapControls = Options().swapControls != 0 ? 0 : 1;
         Refresh();
         return true;
     case Options::Defaults:
@@ -322,20 +395,8 @@ void SFEntityOptionsMenuScene::RestoreDefaults()
 {
     m_capture = Capture::None;
     m_captureAction = PXInputAction::None;
-    SFGame* game = Game();
-    if (game == nullptr) {
-        g_inputMap.RestoreDefaults();
-        ShowMessage("Every choice is back to its default");
-        Refresh();
-        return;
-    }
-    game->GetOptions().RestoreDefaults();
-    game->SetSwapControls(0);
-    // The game starts in full screen unless told otherwise.
-    const bool fullScreen = g_screen != nullptr ? g_screen->IsFullScreen() : game->GetFullScreen() != 0;
-    if (!fullScreen) {
-        game->ToggleFullScreen();
-    }
+    // The game's defaults are the table's under config.cfg's; full screen among them.
+    Options().RestoreDefaults(Services() != nullptr ? Services()->DefaultOptions() : SFOptions());
     m_message = "Every choice is back to its default";
     OptionsChanged();
 }

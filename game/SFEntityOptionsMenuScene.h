@@ -2,8 +2,10 @@
 // repeat on sliders, full screen and the swapped mouse buttons on plates that switch them,
 // the keys and pad buttons of the five moves (press the plate, then the key or button to
 // bind; Escape or the pad's Back cancels; a key another action holds is refused and the
-// message line says which), "Restore Defaults", and Done or Back to the main menu. Every
-// change takes effect at once and the game stores it; the look is all in the definition.
+// message line says which), "Restore Defaults", and Done or Back to the main menu. Below the
+// swapped buttons come the option rows the definition lists ("Option<n>" names a switch or
+// a choice of SFOptions' table by its stored key; pressing the plate steps it). Every change
+// takes effect at once and the game stores it; the look is all in the definition.
 #pragma once
 
 #include <array>
@@ -11,11 +13,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/base/PXInputMap.h"
 #include "engine/gui/PXEntity2DScene.h"
+#include "game/SFOptions.h"
 
-class SFGame;
+class SFGameServices;
 
 class SFEntityOptionsMenuSceneType : public PXEntity2DSceneType {
 public:
@@ -58,9 +62,25 @@ public:
         SlotCount
     };
 
-    explicit SFEntityOptionsMenuSceneType(const PXDefinitionBlock* block);
+    // One option row of the definition: the option and the slots of its plate, the text
+    // over the plate and its label.
+    struct OptionRow {
+        const SFOptionRow* option;
+        int plate, text, label;
+        std::string words;
+    };
+    static constexpr int MaxOptionRows = 16;
+
+    // `services` is the game's, or none (the screen then edits an options record of its own).
+    explicit SFEntityOptionsMenuSceneType(const PXDefinitionBlock* block, SFGameServices* services = nullptr);
 
     std::unique_ptr<PXEntityBase> CreateEntity() override;
+    SFGameServices* GetServices() const { return m_services; }
+    const std::vector<OptionRow>& GetOptionRows() const { return m_optionRows; }
+    // The slot entity of an option row's plate, text or label.
+    PXEntity2DGUIElement* GetOptionEntity(int slot) const { return SlotEntity(slot); }
+    // The option row one of whose elements is `element`, or none.
+    const OptionRow* OptionRowOf(const PXEntity2DGUIElement* element) const;
 
     // The slot's entity, or none when it is missing or could not be created.
     PXEntity2DGUIElement* GetSlotEntity(Slot slot);
@@ -68,7 +88,12 @@ public:
     int SlotOfElement(const PXEntity2DGUIElement* element) const;
 
 private:
+    // Reads "Option<n>" from 1 on, until one is missing.
+    void AddOptionRows(const PXDefinitionBlock& block);
+
     std::array<int, SlotCount> m_slots;  // the base type's slot of each record
+    std::vector<OptionRow> m_optionRows;
+    SFGameServices* m_services;
 };
 
 class SFEntityOptionsMenuScene : public PXEntity2DScene {
@@ -110,7 +135,13 @@ public:
 
 private:
     SFEntityOptionsMenuSceneType* OptionsType() const { return static_cast<SFEntityOptionsMenuSceneType*>(m_type); }
-    static SFGame* Game();
+    SFGameServices* Services() const { return OptionsType()->GetServices(); }
+    // The game's options, or the screen's own without a game.
+    SFOptions& Options();
+    // Applies the options after a change (through the game) and shows them.
+    void OptionsChanged();
+    // Writes the option rows from the options.
+    void RefreshOptionRows(const SFOptions& options);
     // Writes every control and text from the game's state.
     void Refresh();
     void SetText(SFEntityOptionsMenuSceneType::Slot slot, const std::string& text);
@@ -122,18 +153,23 @@ private:
     // when another play action holds it; Escape (or the pad's Back) ends the wait.
     void BindCaptured(int32_t code);
     void RestoreDefaults();
-    // Applies and stores the options after a change.
-    void OptionsChanged();
+    bool PressPlate(int slot);
 
     Capture m_capture = Capture::None;
     PXInputAction m_captureAction = PXInputAction::None;
     std::string m_message;
+    SFOptions m_ownOptions;
 };
 
 class SFEntityOptionsMenuScenePrototype : public PXEntityTypePrototype {
 public:
+    // The types it makes hand `services` to their scenes.
+    explicit SFEntityOptionsMenuScenePrototype(SFGameServices* services = nullptr) : m_services(services) {}
     std::unique_ptr<PXEntityBaseType> CreateType(const PXDefinitionBlock* block) const override;
+
+private:
+    SFGameServices* m_services;
 };
 
-// The prototype registered as class "SFOptionsMenuScene".
+// A prototype without services (the game registers one of its own as class "SFOptionsMenuScene").
 extern SFEntityOptionsMenuScenePrototype g_optionsMenuScenePrototype;

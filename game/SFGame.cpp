@@ -2,7 +2,6 @@
 #include "game/SFGame.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -10,7 +9,6 @@
 #include "engine/base/PXGlobals.h"
 #include "engine/base/PXLog.h"
 #include "engine/base/PXRandom.h"
-#include "engine/entity/PXDefinitionBlock.h"
 #include "engine/entity/PXEntityRegistry.h"
 #include "engine/files/PXFile.h"
 #include "engine/files/PXFileSystem.h"
@@ -34,14 +32,17 @@
 namespace {
 
 constexpr const char* GameTitle = "Shardfall";
-constexpr const char* ConfigFileName = "config.cfg";
 constexpr const char* SongFileName = "shardfall/sounds/SFSong.wav";
 constexpr uint32_t SongId = 1;
 constexpr int32_t KeyToggleFullScreen = KeyF7;
 
 }  // namespace
 
-SFGame::SFGame() = default;
+SFGame::SFGame()
+    : m_gameScenePrototype(std::make_unique<SFEntityMainGameScenePrototype>(this)),
+      m_optionsPrototype(std::make_unique<SFEntityOptionsMenuScenePrototype>(this))
+{
+}
 
 SFGame::~SFGame()
 {
@@ -259,7 +260,7 @@ void SFGame::ToggleFullScreen()
         return;
     }
     g_screen->ToggleFullScreen();
-    m_fullScreen = ScreenFullScreen();
+    m_options.fullScreen = ScreenFullScreen();
     // The mode change may deactivate the window for a moment; that is not the player leaving.
     g_modeSwitching = 1;
     m_modeSwitchFrames = 0;
@@ -288,7 +289,7 @@ void SFGame::ExpireModeSwitch(float frameMs)
 int32_t SFGame::ScreenFullScreen() const
 {
     if (g_screen == nullptr) {
-        return m_fullScreen;
+        return m_options.fullScreen;
     }
     return g_screen->IsFullScreen() ? 1 : 0;
 }
@@ -345,137 +346,26 @@ void SFGame::PerformSceneChange()
     m_sceneChangePending = false;
 }
 
-// The game's stored settings, read in this order at start and written in it. A key that is
-// missing or unreadable leaves its value as it was: its initial value is its default.
-std::array<SFGame::StoredSetting, 4> SFGame::StoredSettings()
-{
-    using Type = StoredSetting::Type;
-    return {{
-        {"LastHighScoreName", Type::Text, &g_lastHighScoreName, nullptr, &m_savedName, nullptr},
-        {"Full Screen", Type::Number, nullptr, &m_fullScreen, nullptr, &m_savedFullScreen},
-        {"Swap Controls", Type::Number, nullptr, &m_swapControls, nullptr, &m_savedSwapControls},
-        // Lives in the screen; read only when it names a mode, written only at shut-down.
-        {"Scaling", Type::ScaleMode, nullptr, nullptr, &m_savedScaling, nullptr},
-    }};
-}
-
-void SFGame::ReadSettings()
-{
-    if (g_settings == nullptr) {
-        return;
-    }
-    const auto table = StoredSettings();
-    g_settings->OpenGameKey();
-    for (const StoredSetting& setting : table) {
-        if (setting.type == StoredSetting::Type::Text) {
-            g_settings->GetString(setting.name, *setting.text);
-        } else if (setting.type == StoredSetting::Type::Number) {
-            g_settings->GetInt(setting.name, *setting.number);
-        } else {
-            // Absent, it stands for the screen's own mode, which then needs no writing.
-            std::string& scaling = *setting.savedText;
-            scaling = g_screen != nullptr ? PXScaleModeName(g_screen->GetScaleMode()) : "";
-            PXScaleMode mode = PXScaleMode::Sharp;
-            if (g_settings->GetString(setting.name, scaling) && PXParseScaleMode(scaling, &mode) &&
-                g_screen != nullptr) {
-                g_screen->SetScaleMode(mode);
-            }
-        }
-    }
-    g_settings->CloseKey();
-    for (const StoredSetting& setting : table) {
-        if (setting.text != nullptr) {
-            *setting.savedText = *setting.text;
-        }
-        if (setting.savedNumber != nullptr) {
-            *setting.savedNumber = *setting.number;
-        }
-    }
-}
-
-bool SFGame::SettingPending(const StoredSetting& setting, bool quitting) const
-{
-    switch (setting.type) {
-    case StoredSetting::Type::Text:
-        return *setting.text != *setting.savedText;
-    case StoredSetting::Type::Number:
-        return *setting.number != *setting.savedNumber;
-    case StoredSetting::Type::ScaleMode:
-        return quitting && g_screen != nullptr && PXScaleModeName(g_screen->GetScaleMode()) != *setting.savedText;
-    }
-    return false;
-}
-
 void SFGame::SaveSettings(bool quitting)
 {
-    // Whichever control switched the screen, its mode now is what the next start opens in.
-    m_fullScreen = ScreenFullScreen();
+    // Whichever control switched the screen, its mode now is what the next start opens in;
+    // the high-score scene names the player in the engine's global.
+    m_options.fullScreen = ScreenFullScreen();
+    m_options.lastHighScoreName = g_lastHighScoreName;
     // A store that failed is not retried every frame; the quit tries once more.
-    if (g_settings == nullptr || (m_settingsWriteFailed && !quitting)) {
-        return;
-    }
-    const auto table = StoredSettings();
-    std::array<bool, std::tuple_size<decltype(table)>::value> pending{};
-    bool any = OptionsPending();
-    for (size_t i = 0; i < table.size(); ++i) {
-        pending[i] = SettingPending(table[i], quitting);
-        any = any || pending[i];
-    }
-    if (!any) {
+    if (g_settings == nullptr || (m_settingsWriteFailed && !quitting) || !OptionsPending()) {
         return;
     }
     // One batch: the store writes once, over what it holds now, so a value another copy of
     // the game changed and this one did not is kept.
     PXSettingsBatch batch(*g_settings);
     m_options.WriteChanges(*g_settings, m_savedOptions, m_savedBindings);
-    g_settings->OpenGameKey();
-    for (size_t i = 0; i < table.size(); ++i) {
-        if (pending[i]) {
-            WriteSetting(table[i]);
-        }
-    }
-    g_settings->CloseKey();
     if (!batch.Commit()) {
         m_settingsWriteFailed = true;
         return;
     }
     m_savedOptions = m_options;
     m_savedBindings = g_inputMap.Bindings();
-    for (size_t i = 0; i < table.size(); ++i) {
-        if (pending[i]) {
-            MarkSettingSaved(table[i]);
-        }
-    }
-}
-
-void SFGame::WriteSetting(const StoredSetting& setting)
-{
-    switch (setting.type) {
-    case StoredSetting::Type::Text:
-        g_settings->SetString(setting.name, *setting.text);
-        break;
-    case StoredSetting::Type::Number:
-        g_settings->SetInt(setting.name, *setting.number);
-        break;
-    case StoredSetting::Type::ScaleMode:
-        g_settings->SetString(setting.name, PXScaleModeName(g_screen->GetScaleMode()));
-        break;
-    }
-}
-
-void SFGame::MarkSettingSaved(const StoredSetting& setting)
-{
-    switch (setting.type) {
-    case StoredSetting::Type::Text:
-        *setting.savedText = *setting.text;
-        break;
-    case StoredSetting::Type::Number:
-        *setting.savedNumber = *setting.number;
-        break;
-    case StoredSetting::Type::ScaleMode:
-        *setting.savedText = PXScaleModeName(g_screen->GetScaleMode());
-        break;
-    }
 }
 
 bool SFGame::OptionsPending() const
@@ -485,68 +375,24 @@ bool SFGame::OptionsPending() const
 
 void SFGame::ReadOptions()
 {
-    // Whatever config.cfg gave (or the built-in delay) is what "machine default" means.
-    SFOptions::SetMachineKeyRepeatDelay(g_keyRepeatDelay);
+    m_defaultOptions = SFOptions();
+    m_config.ApplyDefaults(m_defaultOptions);
+    m_options = m_defaultOptions;
+    // The engine's name (none before the first high score) until the store gives one.
+    m_options.lastHighScoreName = g_lastHighScoreName;
     if (g_settings != nullptr) {
         m_options.Read(*g_settings);
     }
     m_savedOptions = m_options;
     m_savedBindings = g_inputMap.Bindings();
-    m_options.Apply();
 }
 
 void SFGame::ApplyOptions()
 {
+    m_options.lastHighScoreName = g_lastHighScoreName;
     m_options.Apply();
-}
-
-bool SFGame::ReadConfig(PXDefinitionBlock& block) const
-{
-    PXFile* file = g_fileSystem != nullptr ? g_fileSystem->Open(ConfigFileName, FileModeRead) : nullptr;
-    if (file == nullptr) {
-        return false;
-    }
-    const bool loaded = block.LoadFromFile(*file);
-    g_fileSystem->Close(file);
-    return loaded;
-}
-
-void SFGame::ApplyConfig(const PXDefinitionBlock& block)
-{
-    int value = 0;
-    if (block.FindKey("ShowFPS") && block.ReadInts(&value, 1)) {
-        g_showFps = value;
-    }
-    // The play scene steps a held key once per delay in a loop: a delay below 1 ms would
-    // never end that loop, so such a value keeps the default.
-    if (block.FindKey("KeyRepeatDelay") && block.ReadInts(&value, 1) && value >= 1) {
-        g_keyRepeatDelay = value;
-    }
-    float level = 1.0f;
-    if (block.FindKey("SoundLevel") && block.ReadFloats(&level, 1) && g_soundManager != nullptr) {
-        g_soundManager->SetVolume(std::min(level, 1.0f));
-    }
-    if (block.FindKey("SwappedStereo") && block.ReadInts(&value, 1) && g_soundManager != nullptr) {
-        g_soundManager->SetSwappedStereo(value != 0);
-    }
-    if (block.FindKey("HighPriorityClass") && block.ReadInts(&value, 1) && g_screen != nullptr) {
-        g_screen->SetHighPriority(value != 0);
-    }
-    ApplyScalingConfig(block);
-}
-
-void SFGame::ApplyScalingConfig(const PXDefinitionBlock& block)
-{
-    std::string text;
-    if (g_screen == nullptr || !block.FindKey("Scaling") || !block.ReadString(&text)) {
-        return;
-    }
-    PXScaleMode mode = PXScaleMode::Sharp;
-    if (PXParseScaleMode(text, &mode)) {
-        g_screen->SetScaleMode(mode);
-    } else {
-        LogF("config.cfg: Scaling \"%s\" is not sharp, pixel or smooth; keeping %s", text.c_str(),
-             PXScaleModeName(g_screen->GetScaleMode()));
+    if (g_screen != nullptr && (m_options.fullScreen != 0) != g_screen->IsFullScreen()) {
+        ToggleFullScreen();
     }
 }
 
@@ -579,11 +425,11 @@ void SFGame::RegisterPrototypes(PXEntityRegistry& registry)
 {
     PXRegisterGuiClasses(registry);
     registry.RegisterPrototype(&g_2DScenePrototype, "2DScene");
-    registry.RegisterPrototype(&g_gameScenePrototype, "SFGameScene");
+    registry.RegisterPrototype(m_gameScenePrototype.get(), "SFGameScene");
     registry.RegisterPrototype(&g_mainMenuScenePrototype, "SFMainMenuScene");
     registry.RegisterPrototype(&g_instrMenuScenePrototype, "SFInstrMenuScene");
     registry.RegisterPrototype(&g_highScoreMenuScenePrototype, "SFHighScoreMenuScene");
-    registry.RegisterPrototype(&g_optionsMenuScenePrototype, "SFOptionsMenuScene");
+    registry.RegisterPrototype(m_optionsPrototype.get(), "SFOptionsMenuScene");
     PXRegisterDialogClasses(registry);
 }
 
@@ -603,7 +449,7 @@ bool SFGame::OpenWindowAndSound()
         desc.width = 640;
         desc.height = 480;
         desc.pixelFormat.bitsPerPixel = 16;
-        desc.fullScreen = m_fullScreen != 0;
+        desc.fullScreen = m_options.fullScreen != 0;
         if (g_screen->Create(&desc, GameTitle) == 0) {
             return false;
         }
@@ -620,13 +466,14 @@ bool SFGame::OpenWindowAndSound()
 int SFGame::Initialise()
 {
     m_startError.clear();
-    ReadSettings();
+    m_config.Read(g_fileSystem);
+    ReadOptions();
     if (m_fullScreenOverride >= 0) {
-        m_fullScreen = m_fullScreenOverride;
+        m_options.fullScreen = m_fullScreenOverride;
     }
-
-    PXDefinitionBlock config;
-    const bool configured = ReadConfig(config);
+    if (g_screen != nullptr) {
+        g_screen->SetScaleMode(m_options.ScaleMode());
+    }
 
     // Opening the window is mostly waiting for the display server and the window manager,
     // so the data is read meanwhile on a second thread; this one touches only the screen and
@@ -642,10 +489,8 @@ int SFGame::Initialise()
         // Without a window the player would see nothing and the process would run on.
         return FailStart("The game window could not be created (see log.txt for the reason).");
     }
-    if (configured) {
-        ApplyConfig(config);
-    }
-    ReadOptions();
+    m_config.ApplyMachine();
+    m_options.Apply();
     if (!data.IsIntact()) {
         return 0;
     }

@@ -2,7 +2,6 @@
 // the scene changes with their band transition, the music step, start-up and shut-down.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,15 +11,18 @@
 #include "engine/base/PXStringTable.h"
 #include "engine/graphics/PXGraphicsTypes.h"
 #include "engine/shell/PXGame.h"
+#include "game/SFConfig.h"
+#include "game/SFGameServices.h"
 #include "game/SFOptions.h"
 #include "game/SFPlaylist.h"
 #include "game/SFTransition.h"
 
-class PXDefinitionBlock;
 class PXEntity2DScene;
 class PXEntityRegistry;
+class SFEntityMainGameScenePrototype;
+class SFEntityOptionsMenuScenePrototype;
 
-class SFGame : public PXGame {
+class SFGame : public PXGame, public SFGameServices {
 public:
     // How long after a full-screen switch a focus loss still counts as the switch's own.
     static constexpr float ModeSwitchGraceMs = 250.0f;
@@ -43,20 +45,22 @@ public:
     bool IsTransitionActive() const { return m_transition.IsActive(); }
     bool IsSceneChangePending() const { return m_sceneChangePending; }
     int32_t GetTransitionStyle() const { return m_transitionStyle; }
-    int32_t GetFullScreen() const { return m_fullScreen; }
-    int32_t GetSwapControls() const { return m_swapControls; }
-    void SetSwapControls(int32_t value) { m_swapControls = value; }
+    int32_t GetFullScreen() const { return m_options.fullScreen; }
+    int32_t GetSwapControls() const { return m_options.swapControls; }
+    void SetSwapControls(int32_t value) { m_options.swapControls = value; }
     // The mode for this start (0 windowed, 1 full screen) whatever was saved; -1 keeps it.
     void SetFullScreenOverride(int32_t mode) { m_fullScreenOverride = mode; }
     const std::string& GetStartError() const { return m_startError; }
     // Switches the screen between window and full screen (F7 and the play scene's button);
     // the focus changes the switch itself causes do not make the game inactive.
-    void ToggleFullScreen();
+    void ToggleFullScreen() override;
     // The player's options as read at start (the options screen edits them here).
-    SFOptions& GetOptions() { return m_options; }
-    // Applies the options now; the next frame's settings save writes them (and any change
-    // of g_inputMap's play bindings).
-    void ApplyOptions();
+    SFOptions& Options() override { return m_options; }
+    // Applies the options now, switching the screen when their full screen differs from it;
+    // the next frame's settings save writes them (and any change of g_inputMap's play
+    // bindings).
+    void ApplyOptions() override;
+    const SFOptions& DefaultOptions() const override { return m_defaultOptions; }
     uint32_t GetPlaylistCount() const { return m_playlist.Count(); }
 
 protected:
@@ -76,44 +80,19 @@ private:
     void ClampMouse();
     void MusicStep();
     void PerformSceneChange();
-    // One stored setting: its key, its type, and where its value and the value last read
-    // or written live (text or number; the scale mode lives in the screen). Its default is
-    // the value's initial value (a member initialiser, the screen's mode).
-    struct StoredSetting {
-        enum class Type { Text, Number, ScaleMode };
-        const char* name;
-        Type type;
-        std::string* text;
-        int32_t* number;
-        std::string* savedText;
-        int32_t* savedNumber;
-    };
-    std::array<StoredSetting, 4> StoredSettings();
-    // True when the setting differs from what was last read or written (the scale mode only
-    // when quitting).
-    bool SettingPending(const StoredSetting& setting, bool quitting) const;
-    void ReadSettings();
-    // Writes, in one batch, the settings and options that differ from what was last read or
-    // written: each frame, so a crash forgets nothing the player changed, and when quitting.
-    // Nothing changed, nothing is written.
+    // Writes, in one batch, the options and play bindings that differ from what was last
+    // read or written: each frame, so a crash forgets nothing the player changed, and when
+    // quitting. Nothing changed, nothing is written.
     void SaveSettings(bool quitting);
-    void WriteSetting(const StoredSetting& setting);
-    // Takes the setting's value as what the store now holds.
-    void MarkSettingSaved(const StoredSetting& setting);
     // Ends the excuse of a full-screen switch once its own focus changes have passed.
     void ExpireModeSwitch(float frameMs);
     // 1 when the screen shows full screen; the saved value before the screen exists.
     int32_t ScreenFullScreen() const;
-    // config.cfg of the data folder, read before the archives join the file system; false
-    // when there is none or it is empty.
-    bool ReadConfig(PXDefinitionBlock& block) const;
-    void ApplyConfig(const PXDefinitionBlock& block);
-    // The player's options from the store, over config.cfg's machine defaults, applied.
+    // The player's options from the store, over config.cfg's machine defaults; applied once
+    // the window and the sound are there.
     void ReadOptions();
     // True when the options or the play bindings differ from what was last read or written.
     bool OptionsPending() const;
-    // "Scaling" of config.cfg, when given, chooses how the screen scales the frame.
-    void ApplyScalingConfig(const PXDefinitionBlock& block);
     // Opens the window and starts the sound; false when there is no window.
     bool OpenWindowAndSound();
     int FailStart(const std::string& why);
@@ -124,19 +103,14 @@ private:
     std::string m_pendingClass;
     std::string m_pendingName;
     bool m_sceneChangePending = false;
-    int32_t m_fullScreen = 1;
-    int32_t m_swapControls = 0;
     int32_t m_fullScreenOverride = -1;
     std::string m_startError;
-    // The values the settings store holds, as last read or written.
-    int32_t m_savedFullScreen = 1;
-    int32_t m_savedSwapControls = 0;
-    std::string m_savedName;
-    // "Scaling" as the store held it at start ("" when absent).
-    std::string m_savedScaling;
     // A batch failed: frames write no more, the quit tries once more.
     bool m_settingsWriteFailed = false;
+    SFConfig m_config;
     SFOptions m_options;
+    SFOptions m_defaultOptions;
+    // What the settings store holds, as last read or written.
     SFOptions m_savedOptions;
     std::vector<PXInputBinding> m_savedBindings;
     // Frames and milliseconds since the last full-screen switch, while g_modeSwitching is set.
@@ -146,6 +120,9 @@ private:
     uint64_t m_framesRun = 0;
     bool m_songAdded = false;
     SFPlaylist m_playlist;
+    // The scene classes that reach the game through SFGameServices (they outlive the registry).
+    std::unique_ptr<SFEntityMainGameScenePrototype> m_gameScenePrototype;
+    std::unique_ptr<SFEntityOptionsMenuScenePrototype> m_optionsPrototype;
     std::unique_ptr<PXEntityRegistry> m_registry;
     // The texts a player reads, by key (the definitions' "$(key)"s among them).
     PXStringTable m_strings;

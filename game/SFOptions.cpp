@@ -1,35 +1,24 @@
-// The player's options: their stored form, the checks on what is read back, and applying
-// them to the sound manager, the key repeat and the input map.
+// The player's options: the table of their stored form, the checks on what is read back, and
+// applying them to the sound manager, the key repeat, the screen and the input map.
 #include "game/SFOptions.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 
 #include "engine/base/PXGlobals.h"
 #include "engine/base/PXLog.h"
+#include "engine/graphics/PXScreen2D.h"
 #include "engine/settings/PXSettingsManager.h"
 #include "engine/sound/PXSoundManager.h"
 
 namespace {
 
-constexpr const char* MusicVolumeName = "Music Volume";
-constexpr const char* EffectsVolumeName = "Effects Volume";
-constexpr const char* KeyRepeatDelayName = "Key Repeat Delay";
 constexpr const char* KeyRepeatNames[] = {"Slow", "Relaxed", "Normal", "Quick", "Fast"};
 static_assert(sizeof(KeyRepeatNames) / sizeof(KeyRepeatNames[0]) == SFOptions::KeyRepeatDelays.size(),
               "one name for each repeat step");
 
 int32_t s_machineKeyRepeatDelay = 120;
-
-bool IsPercent(int32_t value)
-{
-    return value >= 0 && value <= 100;
-}
-
-bool IsRepeatDelay(int32_t value)
-{
-    return value == 0 || (value >= SFOptions::MinKeyRepeatDelay && value <= SFOptions::MaxKeyRepeatDelay);
-}
 
 // A code the platforms send as a key: a character byte (sign-extended), or a special key.
 bool IsKeyCode(int32_t code)
@@ -173,23 +162,127 @@ void RestorePlayDefaults()
     SetPlayBindings(g_inputMap, PlayRows(PXInputMap()), &unused);
 }
 
-// A stored number that passes `valid`; a missing one keeps `value` silently, a damaged one
-// (out of range, or text) keeps it with a log line.
-void ReadNumber(PXSettingsManager& store, const char* name, int32_t& value, bool (*valid)(int32_t),
-                const char* range)
+bool InRange(const SFOptionRow& row, int32_t value)
+{
+    return (row.zeroToo && value == 0) || (value >= row.min && value <= row.max);
+}
+
+std::string RangeText(const SFOptionRow& row)
+{
+    return std::string(row.zeroToo ? "0 or " : "") + std::to_string(row.min) + ".." + std::to_string(row.max);
+}
+
+std::string Lowered(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c != ' ' && c != '\t') {
+            out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+    }
+    return out;
+}
+
+// The index of the row's word `text` names (any case, blanks ignored), or -1.
+int32_t WordIndex(const SFOptionRow& row, const std::string& text)
+{
+    for (size_t i = 0; i < row.words.size(); ++i) {
+        if (Lowered(text) == row.words[i]) {
+            return static_cast<int32_t>(i);
+        }
+    }
+    return -1;
+}
+
+std::string WordList(const SFOptionRow& row)
+{
+    std::string list;
+    for (size_t i = 0; i < row.words.size(); ++i) {
+        list += (i == 0 ? "" : i + 1 == row.words.size() ? " or " : ", ") + std::string(row.words[i]);
+    }
+    return list;
+}
+
+// A stored number (or flag) that passes the row's check; a missing one keeps `value` silently,
+// a damaged one (out of range, or text) keeps it with a log line.
+void ReadNumber(PXSettingsManager& store, const SFOptionRow& row, int32_t& value)
 {
     int32_t stored = 0;
-    if (store.GetInt(name, stored)) {
-        if (valid(stored)) {
+    if (store.GetInt(row.key, stored)) {
+        if (row.type == SFOptionType::Flag) {
+            value = stored != 0 ? 1 : 0;
+        } else if (InRange(row, stored)) {
             value = stored;
         } else {
-            LogF("Settings: \"%s\" %d is out of range %s; using %d", name, stored, range, value);
+            LogF("Settings: \"%s\" %d is out of range %s; using %d", row.key, stored, RangeText(row).c_str(), value);
         }
         return;
     }
     std::string text;
-    if (store.GetString(name, text)) {
-        LogF("Settings: \"%s\" \"%s\" is not a number; using %d", name, text.c_str(), value);
+    if (store.GetString(row.key, text)) {
+        LogF("Settings: \"%s\" \"%s\" is not a number; using %d", row.key, text.c_str(), value);
+    }
+}
+
+// A stored word of the row's list; another one keeps `value` with a log line.
+void ReadChoice(PXSettingsManager& store, const SFOptionRow& row, int32_t& value)
+{
+    std::string text;
+    if (!store.GetString(row.key, text)) {
+        return;
+    }
+    const int32_t index = WordIndex(row, text);
+    if (index >= 0) {
+        value = index;
+    } else {
+        LogF("Settings: \"%s\" \"%s\" is not %s; using %s", row.key, text.c_str(), WordList(row).c_str(),
+             row.words[static_cast<size_t>(value)]);
+    }
+}
+
+void ReadRow(PXSettingsManager& store, const SFOptionRow& row, SFOptions& options)
+{
+    switch (row.type) {
+    case SFOptionType::Number:
+    case SFOptionType::Flag:
+        ReadNumber(store, row, options.Number(row));
+        break;
+    case SFOptionType::Choice:
+        ReadChoice(store, row, options.Number(row));
+        break;
+    case SFOptionType::Text:
+        store.GetString(row.key, options.*row.text);
+        break;
+    }
+}
+
+void WriteRow(PXSettingsManager& store, const SFOptionRow& row, const SFOptions& options)
+{
+    switch (row.type) {
+    case SFOptionType::Number:
+    case SFOptionType::Flag:
+        store.SetInt(row.key, options.Number(row));
+        break;
+    case SFOptionType::Choice:
+        store.SetString(row.key, row.words[static_cast<size_t>(options.Number(row))]);
+        break;
+    case SFOptionType::Text:
+        store.SetString(row.key, options.*row.text);
+        break;
+    }
+}
+
+bool SameValue(const SFOptionRow& row, const SFOptions& a, const SFOptions& b)
+{
+    return row.type == SFOptionType::Text ? a.*row.text == b.*row.text : a.Number(row) == b.Number(row);
+}
+
+void CopyValue(const SFOptionRow& row, const SFOptions& from, SFOptions& to)
+{
+    if (row.type == SFOptionType::Text) {
+        to.*row.text = from.*row.text;
+    } else {
+        to.Number(row) = from.Number(row);
     }
 }
 
@@ -215,6 +308,92 @@ void ReadBindings(PXSettingsManager& store)
 }
 
 }  // namespace
+
+// The stored values, in the order they are read and written. A row without a member keeps
+// its value by key (Value reads it); the options screen shows a Flag or Choice row by its key.
+const std::vector<SFOptionRow>& SFOptions::Rows()
+{
+    using T = SFOptionType;
+    using O = SFOptions;
+    const std::vector<const char*> onOff = {"Off", "On"};
+    static const std::vector<SFOptionRow> rows = {
+        {"Music Volume", T::Number, &O::musicVolume, nullptr, 100, "", 0, 100, false, {}, true},
+        {"Effects Volume", T::Number, &O::effectsVolume, nullptr, 100, "", 0, 100, false, {}, true},
+        {"Key Repeat Delay", T::Number, &O::keyRepeatDelay, nullptr, 0, "", MinKeyRepeatDelay, MaxKeyRepeatDelay,
+         true, {}, true},
+        {"LastHighScoreName", T::Text, nullptr, &O::lastHighScoreName, 0, "", 0, 0, false, {}, false},
+        {"Full Screen", T::Flag, &O::fullScreen, nullptr, 1, "", 0, 1, false, onOff, true},
+        {"Swap Controls", T::Flag, &O::swapControls, nullptr, 0, "", 0, 1, false, onOff, true},
+        {"Scaling", T::Choice, &O::scaling, nullptr, static_cast<int32_t>(PXScaleMode::Sharp), "", 0, 2, false,
+         {"sharp", "pixel", "smooth"}, true},
+        {"Show Landing Place", T::Flag, nullptr, nullptr, 0, "", 0, 1, false, onOff, true},
+    };
+    return rows;
+}
+
+SFOptions::SFOptions()
+{
+    for (const SFOptionRow& row : Rows()) {
+        if (row.type == SFOptionType::Text) {
+            this->*row.text = row.defaultText;
+        } else {
+            Number(row) = row.defaultNumber;
+        }
+    }
+}
+
+int32_t& SFOptions::Number(const SFOptionRow& row)
+{
+    return row.number != nullptr ? this->*row.number : m_values[row.key];
+}
+
+int32_t SFOptions::Number(const SFOptionRow& row) const
+{
+    if (row.number != nullptr) {
+        return this->*row.number;
+    }
+    const auto found = m_values.find(row.key);
+    return found != m_values.end() ? found->second : row.defaultNumber;
+}
+
+int32_t SFOptions::Value(const std::string& key) const
+{
+    const SFOptionRow* row = FindRow(key);
+    return row != nullptr && row->type != SFOptionType::Text ? Number(*row) : 0;
+}
+
+const SFOptionRow* SFOptions::FindRow(const std::string& key)
+{
+    for (const SFOptionRow& row : Rows()) {
+        if (key == row.key) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+std::string SFOptions::Words(const SFOptionRow& row) const
+{
+    if (row.type != SFOptionType::Flag && row.type != SFOptionType::Choice) {
+        return "";
+    }
+    const size_t index = static_cast<size_t>(Number(row));
+    if (index >= row.words.size()) {
+        return "";
+    }
+    std::string words = row.words[index];
+    words[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(words[0])));
+    return words;
+}
+
+void SFOptions::Step(const SFOptionRow& row)
+{
+    if (row.type == SFOptionType::Flag) {
+        Number(row) = Number(row) != 0 ? 0 : 1;
+    } else if (row.type == SFOptionType::Choice && !row.words.empty()) {
+        Number(row) = (Number(row) + 1) % static_cast<int32_t>(row.words.size());
+    }
+}
 
 const char* SFOptions::KeyRepeatName(size_t step)
 {
@@ -276,16 +455,20 @@ bool SFOptions::SameBindings(const std::vector<PXInputBinding>& a, const std::ve
 
 bool SFOptions::operator==(const SFOptions& other) const
 {
-    return musicVolume == other.musicVolume && effectsVolume == other.effectsVolume &&
-           keyRepeatDelay == other.keyRepeatDelay;
+    for (const SFOptionRow& row : Rows()) {
+        if (!SameValue(row, *this, other)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void SFOptions::Read(PXSettingsManager& store)
 {
     store.OpenGameKey();
-    ReadNumber(store, MusicVolumeName, musicVolume, IsPercent, "0..100");
-    ReadNumber(store, EffectsVolumeName, effectsVolume, IsPercent, "0..100");
-    ReadNumber(store, KeyRepeatDelayName, keyRepeatDelay, IsRepeatDelay, "0 or 30..1000");
+    for (const SFOptionRow& row : Rows()) {
+        ReadRow(store, row, *this);
+    }
     ReadBindings(store);
     store.CloseKey();
 }
@@ -312,16 +495,10 @@ void SFOptions::WriteValues(PXSettingsManager& store, const SFOptions* saved,
             opened = true;
         }
     };
-    const struct {
-        const char* name;
-        int32_t SFOptions::*field;
-    } numbers[] = {{MusicVolumeName, &SFOptions::musicVolume},
-                   {EffectsVolumeName, &SFOptions::effectsVolume},
-                   {KeyRepeatDelayName, &SFOptions::keyRepeatDelay}};
-    for (const auto& number : numbers) {
-        if (saved == nullptr || saved->*number.field != this->*number.field) {
+    for (const SFOptionRow& row : Rows()) {
+        if (saved == nullptr || !SameValue(row, *saved, *this)) {
             open();
-            store.SetInt(number.name, this->*number.field);
+            WriteRow(store, row, *this);
         }
     }
     for (const PXInputBinding& row : PlayRows(g_inputMap)) {
@@ -347,10 +524,18 @@ void SFOptions::Apply() const
         g_soundManager->SetGroupVolume(PXSoundGroup::Effects, PXVolumeGain(effectsVolume));
     }
     g_keyRepeatDelay = EffectiveKeyRepeatDelay();
+    g_lastHighScoreName = lastHighScoreName;
+    if (g_screen != nullptr && g_screen->GetScaleMode() != ScaleMode()) {
+        g_screen->SetScaleMode(ScaleMode());
+    }
 }
 
-void SFOptions::RestoreDefaults()
+void SFOptions::RestoreDefaults(const SFOptions& defaults)
 {
-    *this = SFOptions();
+    for (const SFOptionRow& row : Rows()) {
+        if (row.restored) {
+            CopyValue(row, defaults, *this);
+        }
+    }
     g_inputMap.RestoreDefaults();
 }

@@ -27,7 +27,7 @@ keydir="$XDG_CONFIG_HOME/Software/Quillmoor/Shardfall"
 xdotool mousemove 1279 1023
 
 # The options screen's controls (the panel below the heading, the pointer's corner left out).
-controls_rect=560x360+40+74
+controls_rect=560x354+40+74
 
 launch=0 settled=0
 elapsed() { awk -v now="$(date +%s.%N)" -v from="$launch" 'BEGIN { printf "%.3f", now - from }'; }
@@ -83,23 +83,29 @@ back_to_menu() {
   shot "menu_after_$before"
 }
 
-e2e_note "first start: defaults, then music 50 %, effects 0 %, left on A"
+e2e_note "first start: defaults, then music 50 %, effects 0 %, scaling pixel, left on A"
 start_recorded first
 probe first
 open_options options_defaults menu_first
 # The focus starts (hidden) on the music slider: ten steps of 5 % down, then the effects
-# slider to its start, then down the rows to the key of "left".
+# slider to its start, down the rows to the scaling (Return steps it from sharp to pixel),
+# then past the landing place to the key of "left".
 key Left Left Left Left Left Left Left Left Left Left
 key Down; sleep 0.2; key Home; sleep 0.2
 key Down Down Down Down
 sleep 0.3
+shot options_before_scaling
+key Return
+shot_until_differs options_scaling options_before_scaling 160x26+290+213 || e2e_fail "Return on the scaling did not step it"
+key Down Down
+sleep 0.3
 shot options_before_bind
 key Return
-shot_until_differs options_waiting options_before_bind 420x30+280+258 || e2e_fail "Return on the key of left did not ask for a key"
+shot_until_differs options_waiting options_before_bind 420x30+280+289 || e2e_fail "Return on the key of left did not ask for a key"
 key s
-shot_until_differs options_refused options_waiting 600x20+20+412 || e2e_fail "S (the sound key) was not refused with a message"
+shot_until_differs options_refused options_waiting 600x20+20+428 || e2e_fail "S (the sound key) was not refused with a message"
 key a
-shot_until_differs options_bound options_refused 600x20+20+412 || e2e_fail "A was not taken for left"
+shot_until_differs options_bound options_refused 600x20+20+428 || e2e_fail "A was not taken for left"
 back_to_menu options_bound
 key Down
 sleep 0.3
@@ -109,7 +115,7 @@ back_to_menu options_first
 key Escape
 wait_for_quit "the first run did not quit"
 [ "$GAME_RC" = 0 ] || e2e_fail "the first run exited with $GAME_RC"
-for value in "Music Volume"$'\t'50 "Effects Volume"$'\t'0; do
+for value in "Music Volume"$'\t'50 "Effects Volume"$'\t'0 "Scaling"$'\t'pixel; do
   grep -qF "$value" "$keydir/values.txt" || e2e_fail "the settings do not keep $value: $(cat "$keydir/values.txt")"
 done
 

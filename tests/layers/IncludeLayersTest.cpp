@@ -33,12 +33,7 @@ const std::map<std::string, int> EngineFloors = {
 
 // Loops kept for now, each with what ends it. The check fails when a listed loop is gone
 // as well, so the list only ever shrinks.
-const std::vector<std::vector<std::string>> KnownLoops = {
-    // The options scene downcasts g_game to reach the game's options, and the game
-    // registers the scene's class; the loop goes when scenes reach the options through
-    // their context.
-    {"game/SFEntityOptionsMenuScene", "game/SFGame"},
-};
+const std::vector<std::vector<std::string>> KnownLoops = {};
 
 // Source path (from the repository root) -> the quoted includes it makes.
 using IncludeMap = std::map<std::string, std::vector<std::string>>;

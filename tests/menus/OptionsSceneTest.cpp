@@ -58,7 +58,7 @@ protected:
         MenuTest::SetUp();
         g_game = &sfgame;
         g_inputMap.RestoreDefaults();
-        registry.RegisterPrototype(&g_optionsMenuScenePrototype, "SFOptionsMenuScene");
+        registry.RegisterPrototype(&prototype, "SFOptionsMenuScene");
         Define("class = slider\ntype = vol\nRange = 0, 100\nStep = 5\nSize = 200, 26\n");
         Define("class = slider\ntype = rep\nRange = 0, 4\nStep = 1\nSize = 200, 26\n");
         Define("class = probe\ntype = label\nSize 40, 16\n");
@@ -79,12 +79,13 @@ protected:
     Action LeftKeyAction(int32_t key) { return g_inputMap.ForKey(PXInputContext::Play, key); }
 
     SFGame sfgame;
+    SFEntityOptionsMenuScenePrototype prototype{&sfgame};
 };
 
 TEST_F(OptionsSceneTest, ShowsTheOptionsAndBindingsItOpensOn)
 {
-    sfgame.GetOptions().musicVolume = 40;
-    sfgame.GetOptions().effectsVolume = 0;
+    sfgame.Options().musicVolume = 40;
+    sfgame.Options().effectsVolume = 0;
     sfgame.SetSwapControls(1);
     g_keyRepeatDelay = 85;
     ASSERT_TRUE(g_inputMap.BindKey(PXInputContext::Play, Action::MoveLeft, 1, 'j'));
@@ -107,14 +108,14 @@ TEST_F(OptionsSceneTest, SlidersChangeTheOptionsAtOnce)
     Open();
     // The focus starts on the music slider: Left takes a step off at once.
     ASSERT_TRUE(scene->OnKeyDown(KeyArrowLeft));
-    EXPECT_EQ(sfgame.GetOptions().musicVolume, 95);
+    EXPECT_EQ(sfgame.Options().musicVolume, 95);
     EXPECT_EQ(Text(Slot::MusicVolumeText), "95%");
     EXPECT_FLOAT_EQ(sound.GetGroupVolume(PXSoundGroup::Music), PXVolumeGain(95));
     EXPECT_FLOAT_EQ(sound.GetGroupVolume(PXSoundGroup::Effects), PXVolumeGain(100));
     // Down to the effects slider, Home to silence.
     ASSERT_TRUE(scene->OnKeyDown(KeyArrowDown));
     ASSERT_TRUE(scene->OnKeyDown(KeyHome));
-    EXPECT_EQ(sfgame.GetOptions().effectsVolume, 0);
+    EXPECT_EQ(sfgame.Options().effectsVolume, 0);
     EXPECT_FLOAT_EQ(sound.GetGroupVolume(PXSoundGroup::Effects), 0.0f);
     EXPECT_FLOAT_EQ(sound.GetGroupVolume(PXSoundGroup::Music), PXVolumeGain(95));
     // The key repeat: End is the fastest step, and a held move steps at its delay.
@@ -122,6 +123,44 @@ TEST_F(OptionsSceneTest, SlidersChangeTheOptionsAtOnce)
     ASSERT_TRUE(scene->OnKeyDown(KeyEnd));
     EXPECT_EQ(Text(Slot::KeyRepeatText), "Fast");
     EXPECT_EQ(g_keyRepeatDelay, SFOptions::KeyRepeatDelays.back());
+}
+
+TEST_F(OptionsSceneTest, OptionRowsShowAndStepTheirOptionAndApplyIt)
+{
+    // Two rows of the table; a number row is no switch, so the screen leaves it out, and the
+    // rows end at the first missing number.
+    std::string keys = OptionsKeys() +
+                       "Option1 Scaling\nOption1Words Scaling\n"
+                       "Option1Ent probe, plate\nOption1EntPos 290, 207\n"
+                       "Option1TextEnt probe, label\nOption1TextEntPos 300, 209\n"
+                       "Option1LabelEnt probe, label\nOption1LabelEntPos 60, 210\n"
+                       "Option2 Music Volume\nOption2Ent probe, plate\n"
+                       "Option3 Swap Controls\nOption3Words Swap\n"
+                       "Option3Ent probe, plate\nOption3EntPos 290, 234\n"
+                       "Option3TextEnt probe, label\nOption3TextEntPos 300, 236\n"
+                       "Option3LabelEnt probe, label\nOption3LabelEntPos 60, 237\n"
+                       "Option5 Full Screen\nOption5Ent probe, plate\n";
+    sfgame.Options().scaling = static_cast<int32_t>(PXScaleMode::Smooth);
+    Make<SFEntityOptionsMenuScene>("SFOptionsMenuScene", keys);
+    const auto& rows = Type().GetOptionRows();
+    ASSERT_EQ(rows.size(), 2u);
+    auto text = [&](int slot) { return static_cast<Probe*>(Type().GetOptionEntity(slot))->text; };
+    EXPECT_EQ(text(rows[0].text), "Smooth");
+    EXPECT_EQ(text(rows[0].label), "Scaling");
+    EXPECT_EQ(text(rows[1].text), "Off");
+    EXPECT_EQ(text(rows[1].label), "Swap");
+
+    // The plate steps the choice round, and the screen's mode follows at once.
+    ASSERT_TRUE(scene->OnElementPressed(Type().GetOptionEntity(rows[0].plate)));
+    EXPECT_EQ(sfgame.Options().ScaleMode(), PXScaleMode::Sharp);
+    EXPECT_EQ(screen.GetScaleMode(), PXScaleMode::Sharp);
+    EXPECT_EQ(text(rows[0].text), "Sharp");
+    ASSERT_TRUE(scene->OnElementPressed(Type().GetOptionEntity(rows[0].text)));
+    EXPECT_EQ(screen.GetScaleMode(), PXScaleMode::Pixel);
+    // A label presses its plate too.
+    ASSERT_TRUE(scene->OnElementPressed(Type().GetOptionEntity(rows[1].label)));
+    EXPECT_EQ(sfgame.GetSwapControls(), 1);
+    EXPECT_EQ(text(rows[1].text), "On");
 }
 
 TEST_F(OptionsSceneTest, PlatesSwitchTheScreenAndTheMouseButtons)
@@ -218,7 +257,7 @@ TEST_F(OptionsSceneTest, RestoreDefaultsUndoesEveryChoice)
     Press(Slot::LeftKey);
     ASSERT_TRUE(scene->OnKeyDown('a'));
     Press(Slot::Defaults);
-    EXPECT_EQ(sfgame.GetOptions(), SFOptions());
+    EXPECT_EQ(sfgame.Options(), SFOptions());
     EXPECT_EQ(sfgame.GetSwapControls(), 0);
     EXPECT_EQ(LeftKeyAction(KeyArrowLeft), Action::MoveLeft);
     EXPECT_EQ(LeftKeyAction('a'), Action::None);

@@ -287,3 +287,99 @@ TEST(OptionsKeyRepeat, StepsHaveNamesAndTheNearestStepIsFound)
 }
 
 }  // namespace
+
+namespace {
+
+// The rows beyond the numbers: flags, a choice of words and text, read as stored and
+// damaged, and stepped as the options screen steps them.
+class OptionRowsTest : public OptionsTest {};
+
+TEST_F(OptionRowsTest, FlagsChoicesAndTextReadTheirStoredForms)
+{
+    struct Case {
+        const char* name;
+        const char* text;  // null: stored as the number
+        int32_t number;
+        int32_t SFOptions::*field;
+        int32_t expected;
+        bool logged;
+    };
+    const Case cases[] = {
+        {"Swap Controls", nullptr, 1, &SFOptions::swapControls, 1, false},
+        {"Full Screen", nullptr, 5, &SFOptions::fullScreen, 1, false},
+        {"Full Screen", nullptr, 0, &SFOptions::fullScreen, 0, false},
+        {"Scaling", " SMOOTH", 0, &SFOptions::scaling, static_cast<int32_t>(PXScaleMode::Smooth), false},
+        {"Scaling", "pixel", 0, &SFOptions::scaling, static_cast<int32_t>(PXScaleMode::Pixel), false},
+        {"Scaling", "blurry", 0, &SFOptions::scaling, static_cast<int32_t>(PXScaleMode::Sharp), true},
+        {"Swap Controls", "yes", 0, &SFOptions::swapControls, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + (c.text != nullptr ? c.text : std::to_string(c.number)));
+        TempDir caseDir;
+        FakeSettingsManager caseStore{caseDir.Folder()};
+        caseStore.OpenGameKey();
+        if (c.text != nullptr) {
+            caseStore.SetString(c.name, c.text);
+        } else {
+            caseStore.SetInt(c.name, c.number);
+        }
+        caseStore.CloseKey();
+        const size_t logged = Log().size();
+        SFOptions options;
+        options.Read(caseStore);
+        EXPECT_EQ(options.*c.field, c.expected);
+        EXPECT_EQ(Log().size() > logged, c.logged) << Log();
+    }
+}
+
+TEST_F(OptionRowsTest, EveryRowRoundTripsAndOnlyChangedRowsAreWritten)
+{
+    SFOptions written;
+    written.scaling = static_cast<int32_t>(PXScaleMode::Pixel);
+    written.lastHighScoreName = "Ann";
+    written.Step(*SFOptions::FindRow("Swap Controls"));
+    written.Write(store);
+    SFOptions read;
+    read.Read(store);
+    EXPECT_EQ(read, written);
+    std::string scaling;
+    store.OpenGameKey();
+    EXPECT_TRUE(store.GetString("Scaling", scaling));
+    store.CloseKey();
+    EXPECT_EQ(scaling, "pixel");
+
+    // Only the changed row reaches a fresh store.
+    TempDir otherDir;
+    FakeSettingsManager other{otherDir.Folder()};
+    SFOptions changed = written;
+    changed.Step(*SFOptions::FindRow("Scaling"));
+    changed.WriteChanges(other, written, g_inputMap.Bindings());
+    other.OpenGameKey();
+    EXPECT_TRUE(other.GetString("Scaling", scaling));
+    int32_t number = 0;
+    EXPECT_FALSE(other.GetInt("Swap Controls", number));
+    EXPECT_FALSE(other.GetInt("Music Volume", number));
+    other.CloseKey();
+    EXPECT_EQ(scaling, "smooth");
+}
+
+TEST_F(OptionRowsTest, StepWrapsAndRestoreKeepsTheName)
+{
+    SFOptions options;
+    const SFOptionRow& scaling = *SFOptions::FindRow("Scaling");
+    const char* shown[] = {"Pixel", "Smooth", "Sharp"};
+    for (const char* words : shown) {
+        options.Step(scaling);
+        EXPECT_EQ(options.Words(scaling), words);
+    }
+    options.lastHighScoreName = "Bo";
+    options.swapControls = 1;
+    SFOptions defaults;
+    defaults.scaling = static_cast<int32_t>(PXScaleMode::Smooth);
+    options.RestoreDefaults(defaults);
+    EXPECT_EQ(options.lastHighScoreName, "Bo");
+    EXPECT_EQ(options.swapControls, 0);
+    EXPECT_EQ(options.ScaleMode(), PXScaleMode::Smooth);
+}
+
+}  // namespace

@@ -1,7 +1,7 @@
 // The play scene draws only what changed: over seeded games of the built-in player, with a
 // pause, the quit question, a level banner, the hint shimmer, explosions, the turn score,
-// the buttons' hover faces and the mouse wandering over the field, every frame drawn
-// through the dirty list equals a full redraw of the same state.
+// the buttons' hover faces, the landing place (one game) and the mouse wandering over the
+// field, every frame drawn through the dirty list equals a full redraw of the same state.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include "engine/base/PXRandom.h"
 #include "game/SFAutoPlayer.h"
 #include "game/SFEntityMainGameScene.h"
+#include "game/SFOptions.h"
 #include "tests/support/SceneHarness.h"
 
 namespace {
@@ -77,6 +78,7 @@ struct Game {
     uint32_t seed;
     int32_t difficulty;
     int frames;
+    bool landingPlace;  // the options show where the piece would land
 };
 
 // Plays one seeded game, drawing each frame through the dirty list as the game does, or
@@ -89,6 +91,7 @@ std::vector<uint64_t> Play(const Game& run, bool wholeFrames, Seen* seen)
     g_difficulty = run.difficulty;
     const std::string data = SF_BINARY_DIR "/game-loose/";
     SceneHarness harness(data);
+    harness.Game().Options().Number(*SFOptions::FindRow("Show Landing Place")) = run.landingPlace ? 1 : 0;
     // After the game object, which seeds the generator from the clock.
     GlobalRandom().Seed(run.seed);
     auto* scene = dynamic_cast<SFEntityMainGameScene*>(harness.Open("SFGameScene", "maingame"));
@@ -122,10 +125,11 @@ std::vector<uint64_t> Play(const Game& run, bool wholeFrames, Seen* seen)
 
 TEST(PlaySceneRedraw, DrawingOnlyWhatChangedEqualsAFullRedrawFrameByFrame)
 {
-    const Game runs[] = {{1, 0, 2500}, {2, 1, 1500}, {3, 2, 1500}};
+    const Game runs[] = {{1, 0, 2500, false}, {2, 1, 1500, false}, {3, 2, 1500, false}, {4, 1, 1500, true}};
     Seen seen, ignored;
     for (const Game& run : runs) {
-        SCOPED_TRACE("seed " + std::to_string(run.seed) + " difficulty " + std::to_string(run.difficulty));
+        SCOPED_TRACE("seed " + std::to_string(run.seed) + " difficulty " + std::to_string(run.difficulty) +
+                     (run.landingPlace ? " with the landing place" : ""));
         const std::vector<uint64_t> dirtyOnly = Play(run, false, &seen);
         const std::vector<uint64_t> whole = Play(run, true, &ignored);
         ASSERT_EQ(dirtyOnly.size(), whole.size()) << "the two plays went apart";

@@ -51,7 +51,7 @@ TEST_F(FileSettingsGameTest, AQuitKeepsWhatAnotherCopyChangedMeanwhile)
     other.SetInt("Swap Controls", 0);
     g_settings = &file;
     Start();
-    game.GetOptions().musicVolume = 40;
+    game.Options().musicVolume = 40;
     game.ApplyOptions();
     Frame();
     // The other copy changes other values after this one started, and the player edits the
@@ -60,7 +60,7 @@ TEST_F(FileSettingsGameTest, AQuitKeepsWhatAnotherCopyChangedMeanwhile)
     other.SetInt("Effects Volume", 20);
     other.SetInt("Swap Controls", 1);
     other.SetString("Keys Drop", "100,0,0");
-    game.GetOptions().keyRepeatDelay = 60;
+    game.Options().keyRepeatDelay = 60;
     game.Shutdown();
     g_game = nullptr;
 

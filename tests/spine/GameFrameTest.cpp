@@ -546,7 +546,7 @@ size_t Occurrences(const std::string& text, const std::string& part)
     return count;
 }
 
-TEST_F(GameTest, ScalingComesFromTheTuningFileOverTheStoredChoiceAndIsKept)
+TEST_F(GameTest, ScalingIsTheStoredChoiceOverTheTuningFilesDefaultAndIsKept)
 {
     struct Case {
         const char* stored;
@@ -554,14 +554,17 @@ TEST_F(GameTest, ScalingComesFromTheTuningFileOverTheStoredChoiceAndIsKept)
         PXScaleMode mode;
         bool logged;
     };
+    // A stored word that names no mode leaves config.cfg's (or the built-in) default, and
+    // nothing that was not changed is written back.
     const Case cases[] = {
         {"", nullptr, PXScaleMode::Sharp, false},
         {"smooth", nullptr, PXScaleMode::Smooth, false},
-        {"smooth", "Scaling = pixel\n", PXScaleMode::Pixel, false},
+        {"smooth", "Scaling = pixel\n", PXScaleMode::Smooth, false},
         {"", "scaling SMOOTH\n", PXScaleMode::Smooth, false},
         {"pixel", "# Scaling = smooth\n", PXScaleMode::Pixel, false},
-        // An unknown word keeps what was there, and says so in the log.
+        // An unknown word keeps the default, and says so in the log.
         {"pixel", "Scaling = blurry\n", PXScaleMode::Pixel, true},
+        {"blurry", "Scaling = pixel\n", PXScaleMode::Pixel, false},
         {"blurry", nullptr, PXScaleMode::Sharp, false},
     };
     for (const Case& c : cases) {
@@ -584,7 +587,7 @@ TEST_F(GameTest, ScalingComesFromTheTuningFileOverTheStoredChoiceAndIsKept)
         settings.OpenGameKey();
         settings.GetString("Scaling", kept);
         settings.CloseKey();
-        EXPECT_EQ(kept, PXScaleModeName(c.mode));
+        EXPECT_EQ(kept, c.stored);
         EXPECT_EQ(Occurrences(dir.Read("log.txt"), "config.cfg: Scaling") - logged, c.logged ? 1u : 0u);
         g_fileSystem = &fileSystem;
         g_screen = &screen;

@@ -146,7 +146,7 @@ TEST_F(GameOptionsTest, StoredOptionsAreHeardFromTheFirstSongAndSteerThePlay)
     // Asked for before the game adds it (after the first picture): it starts then.
     game.PlaySong(SongId, 0.0f);
     Start();
-    EXPECT_EQ(game.GetOptions().musicVolume, 50);
+    EXPECT_EQ(game.Options().musicVolume, 50);
     EXPECT_EQ(g_inputMap.ForKey(Play, 'j'), Action::MoveLeft);
     EXPECT_EQ(g_inputMap.ForKey(Play, 'J'), Action::MoveLeft);
     EXPECT_EQ(g_inputMap.ForKey(Play, KeyArrowLeft), Action::None);
@@ -170,8 +170,8 @@ TEST_F(GameOptionsTest, ChangesAreSavedTheNextFrame)
 {
     Start();
     Frame();
-    game.GetOptions().musicVolume = 30;
-    game.GetOptions().keyRepeatDelay = 85;
+    game.Options().musicVolume = 30;
+    game.Options().keyRepeatDelay = 85;
     game.ApplyOptions();
     // Heard at once, stored with the next frame.
     EXPECT_FLOAT_EQ(manager->GetGroupVolume(PXSoundGroup::Music), 0.09f);
@@ -188,7 +188,7 @@ TEST_F(GameOptionsTest, ChangesAreSavedTheNextFrame)
     Frame();
     EXPECT_EQ(StoredText("Keys Turn"), "32,256,107");
 
-    game.GetOptions().RestoreDefaults();
+    game.Options().RestoreDefaults();
     game.ApplyOptions();
     Frame();
     EXPECT_EQ(StoredInt("Music Volume"), 100);
@@ -198,9 +198,9 @@ TEST_F(GameOptionsTest, ChangesAreSavedTheNextFrame)
 
     // A value this copy changed and put back within the frame is not written: what another
     // writer stored meanwhile stays.
-    game.GetOptions().effectsVolume = 10;
+    game.Options().effectsVolume = 10;
     game.ApplyOptions();
-    game.GetOptions().effectsVolume = 100;
+    game.Options().effectsVolume = 100;
     StoreInt("Effects Volume", 55);
     Frame();
     EXPECT_EQ(StoredInt("Effects Volume"), 55);
@@ -218,13 +218,13 @@ TEST_F(GameOptionsTest, EachChangeIsOneCommitAndAnUnchangedQuitWritesNothing)
     g_game = &second;
     ASSERT_EQ(second.Initialise(), 1);
     // One step of the music slider, as the options screen makes it.
-    second.GetOptions().musicVolume = 95;
+    second.Options().musicVolume = 95;
     second.ApplyOptions();
     Frame(second);
     EXPECT_EQ(settings.Commits(), 1);
     // A drag: several steps within one frame, then frames without a change.
     for (int32_t volume : {90, 85, 80}) {
-        second.GetOptions().musicVolume = volume;
+        second.Options().musicVolume = volume;
         second.ApplyOptions();
     }
     ASSERT_TRUE(g_inputMap.BindKey(Play, Action::Drop, 2, 'k'));
@@ -242,11 +242,11 @@ TEST_F(GameOptionsTest, AFailedWriteIsNotRetriedEachFrameButAgainAtTheQuit)
 {
     Start();
     settings.SetFailing(true);
-    game.GetOptions().musicVolume = 50;
+    game.Options().musicVolume = 50;
     game.ApplyOptions();
     Frame();
     EXPECT_EQ(settings.Commits(), 1);
-    game.GetOptions().musicVolume = 45;
+    game.Options().musicVolume = 45;
     Frame();
     Frame();
     EXPECT_EQ(settings.Commits(), 1) << "frames stop writing after a failure";
@@ -261,7 +261,7 @@ TEST_F(GameOptionsTest, ShutdownWritesTheOptionsAndBindings)
 {
     Start();
     ASSERT_TRUE(g_inputMap.BindPad(Play, Action::Pause, 1, PadNorth));
-    game.GetOptions().effectsVolume = 45;
+    game.Options().effectsVolume = 45;
     game.Shutdown();
     g_game = nullptr;
     EXPECT_EQ(StoredInt("Effects Volume"), 45);

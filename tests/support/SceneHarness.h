@@ -164,6 +164,8 @@ public:
         m_scene->Update(FrameMs);
     }
     PXMemoryScreen2D& Screen() { return m_screen; }
+    // The game object, whose options the scenes read.
+    HarnessGame& Game() { return m_game; }
 
 private:
     static std::unique_ptr<PXAudioDevice> MakeAudio(PXNullAudioDevice*& audio)

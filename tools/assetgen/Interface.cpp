@@ -224,13 +224,15 @@ void AddMenuPictures(OutputTree& out, const Faces& faces)
         out.Add("Shardfall/Images/InstrBG.bmp", EncodeBitmap24(c, PixelMode::Opaque));
     }
 
-    // Options: heading, the row labels left of the controls, and the column heads of the
-    // bindings. The controls stand at x 290 (sliders 200 wide, plates 150) and x 452 (pad
-    // plates); rows are 26 high, their tops listed here as the definition places them.
+    // Options: heading, the labels of the fixed rows left of the controls, and the column
+    // heads of the bindings. The controls stand at x 290 (sliders 200 wide, plates 150) and
+    // x 452 (pad plates); rows are 26 high, 27 apart, their tops listed here as the definition
+    // places them. The option rows below "Swap mouse buttons" write their own labels. No
+    // plate takes in the screen's middle, where the pointer rests.
     {
         Canvas c = ScreenBackground(MakeRgb(0.05f, 0.07f, 0.15f), MakeRgb(0.02f, 0.03f, 0.06f), 14);
-        Panel(c, 24, 8, 592, 464);
-        DrawCentred(c, faces.big, faces.Text("options.heading"), GoldStyle(2.0f), 320, 60);
+        Panel(c, 24, 4, 592, 472);
+        DrawCentred(c, faces.big, faces.Text("options.heading"), GoldStyle(2.0f), 320, 54);
         TextStyle label = LabelStyle();
         label.outline = MakeRgb(0.02f, 0.03f, 0.08f);
         label.outlineRadius = 1.0f;
@@ -242,16 +244,16 @@ void AddMenuPictures(OutputTree& out, const Faces& faces)
         const char* general[] = {"options.music", "options.effects", "options.keyrepeat", "options.fullscreen",
                                  "options.swapbuttons"};
         for (int i = 0; i < 5; ++i)
-            row(general[i], 80.0f + 30.0f * i);
-        c.Line(50, 238, 590, 238, 1.0f, MakeRgb(0.6f, 0.7f, 1.0f, 0.25f));
+            row(general[i], 78.0f + 27.0f * i);
+        c.Line(50, 271, 590, 271, 1.0f, MakeRgb(0.6f, 0.7f, 1.0f, 0.25f));
         const TextStyle head = LabelStyle();
         const std::string controls = faces.Text("options.controls");
-        DrawCentred(c, faces.label, controls, head, 60 + faces.label.Width(controls) * 0.5f, 254);
-        DrawCentred(c, faces.label, faces.Text("options.keyboard"), head, 365, 254);
-        DrawCentred(c, faces.label, faces.Text("options.pad"), head, 527, 254);
+        DrawCentred(c, faces.label, controls, head, 60 + faces.label.Width(controls) * 0.5f, 285);
+        DrawCentred(c, faces.label, faces.Text("options.keyboard"), head, 365, 285);
+        DrawCentred(c, faces.label, faces.Text("options.pad"), head, 527, 285);
         const char* actions[] = {"action.left", "action.right", "action.turn", "action.drop", "action.pause"};
         for (int i = 0; i < 5; ++i)
-            row(actions[i], 262.0f + 30.0f * i);
+            row(actions[i], 293.0f + 27.0f * i);
         out.Add("Shardfall/Images/OptionsBG.bmp", EncodeBitmap24(c, PixelMode::Opaque));
     }
 

@@ -44,6 +44,9 @@ int AddFonts(OutputTree& out, const std::string& fontDir)
          Style(MakeRgb(1.0f, 0.96f, 0.75f), MakeRgb(0.98f, 0.66f, 0.2f), 2.0f, 2), false},
         // Menu font: info-strip values, dialog buttons and messages.
         {"MenuFont", "DejaVuSans-Bold.ttf", 18, Style(white, MakeRgb(0.78f, 0.86f, 1.0f), 1.5f, 1), false},
+        // Row labels written by a screen (the options rows): the painted labels' face and colours.
+        {"LabelFont", "DejaVuSans-Bold.ttf", 18,
+         Style(MakeRgb(0.80f, 0.86f, 1.0f), MakeRgb(0.55f, 0.62f, 0.85f), 1.0f, 1), false},
         // Body text: instructions, tooltips, the version text.
         {"BodyFont", "DejaVuSans.ttf", 13, Style(white, MakeRgb(0.86f, 0.9f, 1.0f), 1.0f, 1), false},
         // Small font for the 15-pixel rows of the high-score table.
