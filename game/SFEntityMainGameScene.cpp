@@ -59,9 +59,6 @@ constexpr int32_t TagGameOver = 2;
 constexpr int32_t StyleOk = 1;
 constexpr int32_t StyleYesNo = 6;
 constexpr int32_t AnswerYes = 2;
-constexpr const char* QuitQuestion = "Are you sure you want to quit?";
-constexpr const char* GameOverText = "Game Over!\r\n\r\nClick OK to proceed to the high scores.";
-constexpr const char* PausedText = "Game Paused";
 
 // One small diamond of the level progress: lit once progress reaches k.
 struct ProgressMark {
@@ -145,7 +142,7 @@ int32_t SFEntityMainGameScene::RepeatDelay() const
 void SFEntityMainGameScene::Pause()
 {
     m_paused = true;
-    m_status1 = PausedText;
+    m_status1 = GameType()->GetPausedText();
     m_status2.clear();
 }
 
@@ -257,7 +254,7 @@ void SFEntityMainGameScene::GameOver(int32_t score, int32_t level, int32_t mode)
         static_cast<uint32_t>(std::max(mode, 0)), g_lastHighScoreName));
     m_paused = true;
     m_gameOver = true;
-    ShowMessageBox(GameOverText, TagGameOver, StyleOk, nullptr, nullptr);
+    ShowMessageBox(GameType()->GetGameOverText(), TagGameOver, StyleOk, nullptr, nullptr);
 }
 
 // ---- the frame ----
@@ -651,7 +648,7 @@ bool SFEntityMainGameScene::Press(PXInputAction action, int32_t input)
         if (m_gameOver) {
             LeaveForHighScores();
         } else {
-            ShowMessageBox(QuitQuestion, TagQuit, StyleYesNo, nullptr, nullptr);
+            ShowMessageBox(GameType()->GetQuitQuestion(), TagQuit, StyleYesNo, nullptr, nullptr);
         }
         return true;
     case PXInputAction::SwapControls:

@@ -50,6 +50,18 @@ constexpr const char* SoundPaths[] = {
 
 }  // namespace
 
+namespace {
+
+// A text key's value, when the block gives one.
+void ReadText(const PXDefinitionBlock& block, const char* key, std::string& text)
+{
+    if (block.FindKey(key)) {
+        block.ReadString(&text);
+    }
+}
+
+}  // namespace
+
 SFEntityMainGameSceneType::SFEntityMainGameSceneType(const PXDefinitionBlock* block, SFGameServices* services)
     : PXEntity2DSceneType(block), m_services(services)
 {
@@ -63,6 +75,9 @@ SFEntityMainGameSceneType::SFEntityMainGameSceneType(const PXDefinitionBlock* bl
     if (block->FindKey("TempScoreFontEnt")) {
         block->ReadEntityRef(&m_scoreFontRef);
     }
+    ReadText(*block, "PausedText", m_pausedText);
+    ReadText(*block, "QuitQuestion", m_quitQuestion);
+    ReadText(*block, "GameOverText", m_gameOverText);
 }
 
 SFEntityMainGameSceneType::~SFEntityMainGameSceneType()

@@ -45,7 +45,8 @@ enum class SFGameImages {
 
 class SFEntityMainGameSceneType : public PXEntity2DSceneType {
 public:
-    // Reads the base scene keys, the seven "<prefix>Ent" records and "TempScoreFontEnt".
+    // Reads the base scene keys, the seven "<prefix>Ent" records, "TempScoreFontEnt" and the
+    // scene's texts ("PausedText", "QuitQuestion", "GameOverText"; English when not given).
     // `services` is the game's, or none (the scene then has no options and steps alone).
     explicit SFEntityMainGameSceneType(const PXDefinitionBlock* block, SFGameServices* services = nullptr);
     ~SFEntityMainGameSceneType() override;
@@ -76,6 +77,11 @@ public:
     const PXImageEntry* GetInfoStrip() const { return m_infoStrip; }
     PXSoundEntry* GetSound(SFSound sound) const;
 
+    // What the status line says while paused, and the two questions' texts.
+    const std::string& GetPausedText() const { return m_pausedText; }
+    const std::string& GetQuitQuestion() const { return m_quitQuestion; }
+    const std::string& GetGameOverText() const { return m_gameOverText; }
+
 private:
     static constexpr size_t RecordCount = static_cast<size_t>(SFGameRecord::Count);
     static constexpr size_t ImageListCount = static_cast<size_t>(SFGameImages::Count);
@@ -87,6 +93,9 @@ private:
     // The base type's slot of each record, -1 for none.
     std::array<int, RecordCount> m_recordIndex;
     PXEntityRef m_scoreFontRef;
+    std::string m_pausedText = "Game Paused";
+    std::string m_quitQuestion = "Are you sure you want to quit?";
+    std::string m_gameOverText = "Game Over!\r\n\r\nClick OK to proceed to the high scores.";
     std::unique_ptr<PXEntity2DGUIFont> m_scoreFont;
     std::array<PXImageListEntry*, ImageListCount> m_imageLists{};
     PXImageEntry* m_infoStrip = nullptr;

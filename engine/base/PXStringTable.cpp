@@ -34,6 +34,18 @@ std::string Unescaped(const std::string& text)
     return out;
 }
 
+// The game's texts break their lines with CR LF, as its message boxes expect.
+std::string WithGameLineBreaks(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
 }  // namespace
 
 bool PXStringTable::Load(const std::string& utf8, std::vector<std::string>* problems)
@@ -64,7 +76,7 @@ bool PXStringTable::Load(const std::string& utf8, std::vector<std::string>* prob
             problem(lineNumber, "\"" + key + "\" is named again");
         } else {
             const std::string text = Unescaped(Trimmed(line.substr(equals + 1)));
-            m_texts[key] = Entry{text, Utf8ToCodePage1252(text.c_str())};
+            m_texts[key] = Entry{text, WithGameLineBreaks(Utf8ToCodePage1252(text.c_str()))};
         }
     }
     return clean;

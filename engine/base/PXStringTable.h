@@ -1,6 +1,6 @@
 // The texts a player reads, by key, from the game's data: "key = text" lines in UTF-8. The
-// game asks for them in its own Windows-1252 text; the asset generator, which draws some of
-// them into pictures, in UTF-8. A missing key shows as "[key]", so a forgotten text is seen
+// game asks for them in its own text (Windows-1252, lines broken with CR LF); the asset
+// generator, which draws some of them into pictures, in UTF-8 as written. A missing key shows as "[key]", so a forgotten text is seen
 // and not silently blank.
 #pragma once
 
@@ -18,7 +18,7 @@ public:
     // false when there was any.
     bool Load(const std::string& utf8, std::vector<std::string>* problems = nullptr);
 
-    // The text for the game (Windows-1252), or "[key]".
+    // The text for the game (Windows-1252, CR LF line breaks), or "[key]".
     std::string Text(const std::string& key) const;
     // The text as written (UTF-8), or "[key]".
     std::string Utf8(const std::string& key) const;

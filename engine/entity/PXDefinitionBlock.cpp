@@ -182,7 +182,12 @@ void PXDefinitionBlock::ReplaceTexts(const PXStringTable& strings)
         const bool isKey = !key.empty() && key.find_first_of(" \t\r\n\"") == std::string::npos;
         out.append(m_text, from, at - from);
         if (isKey) {
-            out += strings.Text(key);
+            // Written as a value spells it: a line break as "\n", a backslash doubled.
+            for (char c : strings.Text(key)) {
+                if (c == '\r')
+                    continue;
+                out += c == '\n' ? "\\n" : (c == '\\' ? "\\\\" : std::string(1, c));
+            }
             from = close + 1;
         } else {
             out += "$(";

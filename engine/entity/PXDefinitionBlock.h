@@ -25,7 +25,8 @@ public:
     // Copies `length` bytes of `text`; false for no text or length 0.
     bool LoadFromText(const char* text, size_t length);
     // Puts the table's text in place of every "$(key)" ("[key]" for a key the table lacks),
-    // as it stands: a value that quotes "$(key)" keeps its quotes round the text.
+    // spelt as a value spells it (a line break "\n", a backslash "\\"): a value that quotes
+    // "$(key)" keeps its quotes round the text, which holds no quote of its own.
     void ReplaceTexts(const PXStringTable& strings);
 
     // Finds the first "key value" line at depth 0 of the whole text. The cursor is mutable

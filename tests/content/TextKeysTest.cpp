@@ -36,6 +36,8 @@ TEST(TextKeys, EveryKeyADefinitionNamesIsInTheStringTable)
             ++named;
             EXPECT_TRUE(strings.Has((*it)[1])) << entry.path().filename().string() << " names $(" << (*it)[1]
                                                << "), which Strings.txt does not hold";
+            // A quote would end the quoted value the text stands in.
+            EXPECT_EQ(strings.Text((*it)[1]).find('"'), std::string::npos) << (*it)[1] << " holds a quote";
         }
     }
     EXPECT_GT(named, 10u) << "no definition names a text by key";

@@ -17,12 +17,14 @@ struct ReplaceCase {
 TEST(DefinitionTexts, KeysAreReplacedByTheTableTexts)
 {
     PXStringTable strings;
-    ASSERT_TRUE(strings.Load("score.title = New High Score!\nname = Jos\xC3\xA9\n"));
+    ASSERT_TRUE(strings.Load("score.title = New High Score!\nname = Jos\xC3\xA9\n"
+                             "box = Over!\\nC:\\games\n"));
     const ReplaceCase cases[] = {
         {"a quoted key", "Title = \"$(score.title)\"\n", "New High Score!"},
         {"in the game's code page", "Title = \"$(name)\"\n", "Jos\xE9"},
         {"two in one value", "Title = \"$(name): $(score.title)\"\n", "Jos\xE9: New High Score!"},
         {"a key the table lacks", "Title = \"$(nothing)\"\n", "[nothing]"},
+        {"a line break and a backslash", "Title = \"$(box)\"\n", "Over!\r\nC:\\games"},
         {"no key between the brackets", "Title = \"$() costs\"\n", "$() costs"},
         {"a space is no key", "Title = \"$(a b)\"\n", "$(a b)"},
         {"never closed", "Title = \"$(score.title\"\n", "$(score.title"},
