@@ -357,13 +357,25 @@ uint32_t PXScreen2D::TileOffset(uint32_t id, uint32_t srcX0, uint32_t srcY0, int
         if (allowFast && !keyed && TilePeriodic(surface, *image, srcX0, srcY0, x, y, w, h)) {
             return 1;
         }
-        const int64_t right = int64_t{x} + w;
-        const int64_t bottom = int64_t{y} + h;
-        uint32_t sy = srcY0;
-        for (int64_t cy = y; cy < bottom;) {
+        // Only the part that lands on the screen (each tile is drawn at its place less the
+        // image's origin) is walked, starting from the source pixel that lands on its first
+        // column and row: an area far larger than the screen (a definition may ask for one)
+        // costs no more than the screen does.
+        // Untracked, any blit marks the whole frame, also one that lands off the screen: so
+        // does an area none of whose tiles is walked.
+        if (!m_dirtyTracking) {
+            InvalidateWhole();
+        }
+        const int64_t left = std::max<int64_t>(x, image->originX);
+        const int64_t top = std::max<int64_t>(y, image->originY);
+        const int64_t right = std::min<int64_t>(int64_t{x} + w, int64_t{surface.width} + image->originX);
+        const int64_t bottom = std::min<int64_t>(int64_t{y} + h, int64_t{surface.height} + image->originY);
+        const uint32_t firstX = static_cast<uint32_t>((srcX0 + (left - x)) % iw);
+        uint32_t sy = static_cast<uint32_t>((srcY0 + (top - y)) % ih);
+        for (int64_t cy = top; cy < bottom;) {
             const int64_t rowH = std::min<int64_t>(ih - sy, bottom - cy);
-            uint32_t sx = srcX0;
-            for (int64_t cx = x; cx < right;) {
+            uint32_t sx = firstX;
+            for (int64_t cx = left; cx < right;) {
                 const int64_t tileW = std::min<int64_t>(iw - sx, right - cx);
                 BlitImage(image, static_cast<int32_t>(cx), static_cast<int32_t>(cy), sx, sy,
                           static_cast<uint32_t>(tileW), static_cast<uint32_t>(rowH), keyed);
@@ -442,14 +454,19 @@ uint32_t PXScreen2D::TileImage(uint32_t id, int32_t x, int32_t y, int32_t w, int
 uint32_t PXScreen2D::TileImageAlpha(uint32_t id, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t alpha,
                                     bool keyed)
 {
-    return LockedTiling(id, w, h, [&](PXImage* image, const PXSurfaceDesc&) {
+    return LockedTiling(id, w, h, [&](PXImage* image, const PXSurfaceDesc& surface) {
         const int64_t iw = image->width;
         const int64_t ih = image->height;
-        const int64_t right = int64_t{x} + w;
-        const int64_t bottom = int64_t{y} + h;
-        for (int64_t cy = y; cy < bottom; cy += ih) {
+        // Only the tiles that reach the screen (each drawn at its place less the image's origin)
+        // are drawn: the first is the last one that starts at or before the screen's edge.
+        const int64_t edgeX = image->originX, edgeY = image->originY;
+        const int64_t right = std::min<int64_t>(int64_t{x} + w, int64_t{surface.width} + edgeX);
+        const int64_t bottom = std::min<int64_t>(int64_t{y} + h, int64_t{surface.height} + edgeY);
+        const int64_t firstX = x < edgeX ? x + (edgeX - x) / iw * iw : x;
+        const int64_t firstY = y < edgeY ? y + (edgeY - y) / ih * ih : y;
+        for (int64_t cy = firstY; cy < bottom; cy += ih) {
             const int64_t tileH = std::min(ih, bottom - cy);
-            for (int64_t cx = x; cx < right; cx += iw) {
+            for (int64_t cx = firstX; cx < right; cx += iw) {
                 const int64_t tileW = std::min(iw, right - cx);
                 BlitImageAlpha(image, static_cast<int32_t>(cx), static_cast<int32_t>(cy), 0, 0,
                                static_cast<uint32_t>(tileW), static_cast<uint32_t>(tileH), alpha, keyed);

@@ -155,6 +155,52 @@ TEST_F(DrawTest, TileOffsetScrollsWithoutGaps)
     }
 }
 
+// An area far larger than the screen, reaching far past its edges (a definition may ask for
+// one), tiles the screen as the same area would pixel for pixel, and walks only the screen.
+TEST_F(DrawTest, TilingAHugeAreaDrawsWhatFallsOnTheScreen)
+{
+    const uint16_t a = Px(1, 0, 0), b = Px(2, 0, 0), c = Px(3, 0, 0), d = Px(0, 1, 0), e = Px(0, 2, 0),
+                   f = Px(0, 3, 0);
+    const uint32_t iw = 3, ih = 2;
+    const std::vector<uint16_t> tile = {a, b, c, d, e, f};
+    const uint32_t id = AddImage(iw, ih, tile);
+    struct Case {
+        int32_t x, y, w, h;
+        uint32_t srcX0, srcY0;
+    };
+    const Case cases[] = {
+        {-1000000001, -999999999, 2000000000, 2000000000, 0, 0},
+        {-7, -5, 2147483647, 2147483647, 2, 1},
+        {2, 3, 2000000000, 2000000000, 1, 0},
+    };
+    for (const Case& cs : cases) {
+        // Offset tiling: the source pixel that lands on (px, py) follows from the area's origin.
+        FillScreen(0);
+        EXPECT_EQ(1u, screen.TileImageOffset(id, cs.srcX0, cs.srcY0, cs.x, cs.y, cs.w, cs.h, false));
+        for (int32_t py = std::max(cs.y, 0); py < H; ++py) {
+            for (int32_t px = std::max(cs.x, 0); px < W; ++px) {
+                const int64_t sx = (int64_t{cs.srcX0} + px - cs.x) % iw, sy = (int64_t{cs.srcY0} + py - cs.y) % ih;
+                ASSERT_EQ(tile[static_cast<size_t>(sy * iw + sx)], screen.GetPixel(px, py))
+                    << "offset tiling at " << px << ", " << py << " of " << cs.x << ", " << cs.y;
+            }
+        }
+        // Alpha tiling: tiles stand at the area's origin plus whole tiles; each pixel is what
+        // one tile drawn at the corner blends its source pixel into.
+        FillScreen(0);
+        EXPECT_EQ(1u, screen.TileImageAlpha(id, 0, 0, iw, ih, 200, false));
+        const std::vector<uint16_t> blended = Region(0, 0, iw, ih);
+        FillScreen(0);
+        EXPECT_EQ(1u, screen.TileImageAlpha(id, cs.x, cs.y, cs.w, cs.h, 200, false));
+        for (int32_t py = std::max(cs.y, 0); py < H; ++py) {
+            for (int32_t px = std::max(cs.x, 0); px < W; ++px) {
+                const int64_t sx = (int64_t{px} - cs.x) % iw, sy = (int64_t{py} - cs.y) % ih;
+                ASSERT_EQ(blended[static_cast<size_t>(sy * iw + sx)], screen.GetPixel(px, py))
+                    << "alpha tiling at " << px << ", " << py << " of " << cs.x << ", " << cs.y;
+            }
+        }
+    }
+}
+
 TEST_F(DrawTest, TileAlphaBlendsEveryTile)
 {
     const uint32_t id = AddImage(1, 1, {White});
