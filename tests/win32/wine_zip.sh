@@ -101,6 +101,15 @@ play_unpacked() {
   wait_for "$deadline_s" sh -c "! kill -0 $game" || fail "Escape did not quit"
   rc=0
   wait "$game" || rc=$?
+  # Now and then (a few starts in a hundred, on a loaded machine) the wine process itself
+  # dies of SIGSEGV as it tears down after the game has quit: a fault of the game would have
+  # been caught by Wine and ended it with the exception's code instead. That start is made
+  # once more; a second one fails the check.
+  if [ "$rc" -eq 139 ] && [ -z "${retried:-}" ]; then
+    note "wine died of SIGSEGV after Escape; starting once more"
+    retried=1 play_unpacked "$@"
+    return
+  fi
   [ "$rc" -eq 0 ] || fail "exit code $rc"
 }
 
